@@ -1,0 +1,47 @@
+// HTTP request and response records exchanged between the web view and the custom schemes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nesk {
+
+struct HttpHeader {
+    std::string name;
+    std::string value;
+};
+
+// Finds a header by name, ignoring ASCII letter case; null when absent.
+inline const std::string* find_header(const std::vector<HttpHeader>& headers, std::string_view name) {
+    for (const auto& h : headers) {
+        if (h.name.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i) {
+            auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+            same = lower(h.name[i]) == lower(name[i]);
+        }
+        if (same) return &h.value;
+    }
+    return nullptr;
+}
+
+struct HttpRequest {
+    std::string method;  // "GET", "POST", ...
+    std::string url;     // absolute URL text as the engine gave it
+    std::vector<HttpHeader> headers;
+    std::vector<std::uint8_t> body;
+
+    const std::string* header(std::string_view name) const { return find_header(headers, name); }
+};
+
+struct HttpResponse {
+    std::uint16_t status = 200;
+    std::vector<HttpHeader> headers;  // in insertion order
+    std::vector<std::uint8_t> body;
+
+    const std::string* header(std::string_view name) const { return find_header(headers, name); }
+};
+
+}  // namespace nesk

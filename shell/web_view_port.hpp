@@ -1,0 +1,54 @@
+// What a platform web view offers the core, and what the core hands a web view at creation.
+#pragma once
+
+#include "shell/http.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nesk {
+
+// Answers one open scheme task, at most once. May be called from any thread: the adapter
+// carries the answer to the main thread; an answer for a task the engine stopped is dropped.
+using SchemeResponder = std::function<void(HttpResponse)>;
+
+// Serves one request of a custom scheme. Called on the main thread.
+using SchemeHandler = std::function<void(HttpRequest, SchemeResponder)>;
+
+struct SchemeRegistration {
+    std::string scheme;  // "shell", "ipc"
+    SchemeHandler handler;
+};
+
+// A script run at document start.
+struct InitScript {
+    std::string source;
+    bool main_frame_only = true;
+};
+
+// A text posted by the page to the "ipc" message channel, with the URL of the frame that
+// really posted it (never taken from the message itself). Called on the main thread.
+using PageMessageHandler = std::function<void(std::string_view text, std::string_view frame_url)>;
+
+// Operations of a live web view. Main thread only.
+class WebViewHandle {
+public:
+    virtual ~WebViewHandle() = default;
+    // Queued until the first committed navigation, then run at once.
+    virtual void evaluate_script(std::string script) = 0;
+    virtual void reload() = 0;
+    // The current URL, or absent when the view has none.
+    virtual std::optional<std::string> current_url() const = 0;
+};
+
+// Everything the bridge and the asset scheme hand the web view when it is created.
+struct WebViewHooks {
+    std::vector<SchemeRegistration> schemes;
+    PageMessageHandler ipc_message;
+    std::vector<InitScript> init_scripts;  // the bridge's page scripts, in installation order
+};
+
+}  // namespace nesk

@@ -1,0 +1,22 @@
+// Fatal reports: an unrecoverable failure is written to standard error, naming the thread it
+// happened on, and the process aborts with SIGABRT without any clean-up.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nesk {
+
+// The calling thread's name: "main" on the main thread, else its pthread name.
+std::string current_thread_name();
+
+// True on the process's main thread.
+bool on_main_thread();
+
+// Writes the report whose message line is `message_line`, then aborts. Never returns.
+[[noreturn]] void fatal(std::string_view message_line);
+
+// Fatal unless called on the main thread; `what` names the operation in the report.
+void assert_main_thread(std::string_view what);
+
+}  // namespace nesk

@@ -19,11 +19,20 @@ void write_all(std::string_view text) {
     }
 }
 
+thread_local std::string t_thread_name;
+
 }  // namespace
+
+void set_current_thread_name(std::string name) {
+    std::string kernel_name = name.substr(0, 15);
+    pthread_setname_np(pthread_self(), kernel_name.c_str());
+    t_thread_name = std::move(name);
+}
 
 bool on_main_thread() { return ::syscall(SYS_gettid) == ::getpid(); }
 
 std::string current_thread_name() {
+    if (!t_thread_name.empty()) return t_thread_name;
     if (on_main_thread()) return "main";
     char name[64] = {};
     if (pthread_getname_np(pthread_self(), name, sizeof name) != 0 || name[0] == '\0') return "<unnamed>";

@@ -7,7 +7,12 @@
 
 namespace nesk {
 
-// The calling thread's name: "main" on the main thread, else its pthread name.
+// Names the calling thread. The full name is kept for reports; the kernel keeps at most 15
+// bytes of it, which is what debuggers and `ps` show.
+void set_current_thread_name(std::string name);
+
+// The calling thread's name: the one set above, else "main" on the main thread, else the
+// kernel's name for it.
 std::string current_thread_name();
 
 // True on the process's main thread.

@@ -1,0 +1,34 @@
+// Everything compiled into the program, built once at start-up and only read afterwards.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "config/app_identity.hpp"
+#include "config/rgba_image.hpp"
+#include "config/shell_config.hpp"
+
+namespace nesk::assets {
+class AssetTable;
+}
+namespace nesk::bridge {
+class AccessPolicy;
+}
+
+namespace nesk {
+
+struct AppContext {
+    ShellConfig config;
+    const assets::AssetTable* assets = nullptr;  // compiled in, never freed
+    std::optional<RgbaImage> defaultWindowIcon;
+    std::optional<std::span<const std::uint8_t>> appIconBytes;
+    AppIdentity identity;
+    std::shared_ptr<const bridge::AccessPolicy> access;
+    std::optional<std::vector<std::string>> pluginGlobalScripts;
+};
+
+}  // namespace nesk

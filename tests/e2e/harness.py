@@ -1,0 +1,314 @@
+"""End-to-end harness: a real NESK binary under Xvfb, loading pages from a loopback server.
+
+The binary under test is built with its web origin set to http://127.0.0.1:<PORT>/ (see
+CMakeLists.txt in this folder). Each test serves its own page at "/", starts NESK in a private
+home (so the web data store is fresh unless a test reuses it), and waits for the page to POST
+what it saw to /report/<name>.
+"""
+from __future__ import annotations
+
+import http.server
+import json
+import os
+import queue
+import shutil
+import signal
+import socketserver
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+
+PORT = int(os.environ.get("NESK_E2E_PORT", "47831"))
+ORIGIN = f"http://127.0.0.1:{PORT}"
+NESK = os.environ.get("NESK_E2E_BINARY", "")
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def page(name: str) -> str:
+    with open(os.path.join(HERE, "pages", name), encoding="utf-8") as f:
+        return f.read()
+
+
+class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+class LoopbackSite:
+    """Serves registered paths and collects reports posted by pages."""
+
+    def __init__(self) -> None:
+        self.routes: dict[str, tuple[str, bytes, dict[str, str]]] = {}
+        self.reports: "queue.Queue[tuple[str, object]]" = queue.Queue()
+        self.requests: list[str] = []
+        site = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def log_message(self, *args):  # keep test output quiet
+                pass
+
+            def do_GET(self):
+                site.requests.append(self.path)
+                path = self.path.split("?", 1)[0]
+                if path not in site.routes:
+                    self.send_response(404)
+                    self.end_headers()
+                    return
+                ctype, body, headers = site.routes[path]
+                self.send_response(200)
+                self.send_header("Content-Type", ctype)
+                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Cache-Control", "no-store")
+                for k, v in headers.items():
+                    self.send_header(k, v)
+                self.end_headers()
+                self.wfile.write(body)
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length", "0"))
+                data = self.rfile.read(length)
+                self.send_response(204)
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.end_headers()
+                if self.path.startswith("/report/"):
+                    name = self.path[len("/report/"):]
+                    try:
+                        value = json.loads(data.decode("utf-8"))
+                    except ValueError:
+                        value = data.decode("utf-8", "replace")
+                    site.reports.put((name, value))
+
+            def do_OPTIONS(self):
+                self.send_response(204)
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.send_header("Access-Control-Allow-Headers", "*")
+                self.end_headers()
+
+        self.server = _Server(("127.0.0.1", PORT), Handler)
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def route(self, path: str, body: str | bytes, ctype: str = "text/html; charset=utf-8",
+              headers: dict[str, str] | None = None) -> None:
+        if isinstance(body, str):
+            body = body.encode("utf-8")
+        self.routes[path] = (ctype, body, headers or {})
+
+    def wait_report(self, name: str, timeout: float = 30.0):
+        """The next report named `name`; other reports are kept for later."""
+        deadline = time.monotonic() + timeout
+        held = []
+        try:
+            while True:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise AssertionError(f"no report {name!r} within {timeout}s")
+                try:
+                    got, value = self.reports.get(timeout=left)
+                except queue.Empty:
+                    continue
+                if got == name:
+                    return value
+                held.append((got, value))
+        finally:
+            for item in held:
+                self.reports.put(item)
+
+    def close(self) -> None:
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class Display:
+    """A private Xvfb display."""
+
+    def __init__(self) -> None:
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.name = f":{number}"
+
+    def close(self) -> None:
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+class Nesk:
+    """One run of the binary."""
+
+    def __init__(self, display: Display, home: str, extra_env: dict[str, str] | None = None,
+                 stdin=subprocess.DEVNULL) -> None:
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": home,
+            "XDG_DATA_HOME": os.path.join(home, "data"),
+            "XDG_CACHE_HOME": os.path.join(home, "cache"),
+            "XDG_CONFIG_HOME": os.path.join(home, "config"),
+            "XDG_RUNTIME_DIR": os.path.join(home, "run"),
+            "DISPLAY": display.name,
+            "NO_AT_BRIDGE": "1",
+            "GDK_BACKEND": "x11",
+            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0"),
+            "UBSAN_OPTIONS": os.environ.get("UBSAN_OPTIONS", "print_stacktrace=1"),
+        }
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+        env.update(extra_env or {})
+        self.display = display
+        self.env = env
+        self.proc = subprocess.Popen([NESK], env=env, stdin=stdin, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, start_new_session=True)
+        self._stderr: list[bytes] = []
+        self._reader = threading.Thread(target=self._drain, daemon=True)
+        self._reader.start()
+
+    def _drain(self) -> None:
+        for line in self.proc.stderr:
+            self._stderr.append(line)
+
+    @property
+    def stderr(self) -> str:
+        return b"".join(self._stderr).decode("utf-8", "replace")
+
+    def xdotool(self, *args: str, check: bool = True) -> str:
+        out = subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": self.display.name},
+                             capture_output=True, text=True, timeout=20)
+        if check and out.returncode != 0:
+            raise AssertionError(f"xdotool {args}: {out.stderr}")
+        return out.stdout.strip()
+
+    def window(self, timeout: float = 30.0) -> str:
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            ids = self.xdotool("search", "--onlyvisible", "--name", "^NESK$", check=False).split()
+            if ids:
+                return ids[0]
+            if self.proc.poll() is not None:
+                raise AssertionError(f"nesk exited early ({self.proc.returncode}):\n{self.stderr}")
+            time.sleep(0.2)
+        raise AssertionError("no NESK window appeared")
+
+    def key(self, combo: str) -> None:
+        win = self.window()
+        self.xdotool("windowfocus", "--sync", win, check=False)
+        self.xdotool("key", "--clearmodifiers", combo)
+
+    def wait(self, timeout: float = 30.0) -> int:
+        try:
+            return self.proc.wait(timeout=timeout)
+        finally:
+            self._reader.join(timeout=5)
+
+    def stop(self) -> None:
+        if self.proc.poll() is None:
+            try:
+                os.killpg(self.proc.pid, signal.SIGTERM)
+                self.proc.wait(timeout=10)
+            except (ProcessLookupError, subprocess.TimeoutExpired):
+                try:
+                    os.killpg(self.proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                self.proc.wait()
+        # The web and network processes run in the same session; make sure none survive.
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except (ProcessLookupError, PermissionError):
+            pass
+
+
+class NeskTestCase(unittest.TestCase):
+    """Gives each test a display, a loopback site and a private home."""
+
+    site: LoopbackSite
+    display: Display
+
+    @classmethod
+    def setUpClass(cls) -> None:
+        if not NESK or not os.path.exists(NESK):
+            raise unittest.SkipTest("NESK_E2E_BINARY not set")
+        cls.site = LoopbackSite()
+        cls.display = Display()
+
+    @classmethod
+    def tearDownClass(cls) -> None:
+        cls.site.close()
+        cls.display.close()
+
+    def setUp(self) -> None:
+        self.home = tempfile.mkdtemp(prefix="nesk-e2e-")
+        self.runs: list[Nesk] = []
+        self.site.routes.clear()
+        while not self.site.reports.empty():
+            self.site.reports.get_nowait()
+
+    def tearDown(self) -> None:
+        for run in self.runs:
+            run.stop()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def start(self, **kwargs) -> Nesk:
+        run = Nesk(self.display, self.home, **kwargs)
+        self.runs.append(run)
+        return run
+
+
+# Shared page helper: report(name, value) POSTs to the loopback site.
+REPORT_JS = """
+<script>
+function report(name, value) {
+  return fetch('/report/' + name, {method: 'POST', body: JSON.stringify(value)});
+}
+</script>
+"""
+
+
+def x_display(display: Display):
+    from Xlib import display as xdisplay
+    return xdisplay.Display(display.name)
+
+
+def close_window(run: Nesk) -> None:
+    """Asks the window to close the way a window manager's close button does."""
+    from Xlib import X, protocol
+    d = x_display(run.display)
+    try:
+        win = d.create_resource_object("window", int(run.window()))
+        wm_protocols = d.intern_atom("WM_PROTOCOLS")
+        wm_delete = d.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=win, client_type=wm_protocols,
+                                             data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
+        win.send_event(event, event_mask=X.NoEventMask)
+        d.flush()
+    finally:
+        d.close()
+
+
+def window_info(run: Nesk) -> dict:
+    """Title, size and size hints of the NESK window as the X server sees them."""
+    d = x_display(run.display)
+    try:
+        win = d.create_resource_object("window", int(run.window()))
+        geom = win.get_geometry()
+        hints = win.get_wm_normal_hints()
+        name = win.get_full_property(d.intern_atom("_NET_WM_NAME"), d.intern_atom("UTF8_STRING"))
+        return {
+            "title": name.value.decode("utf-8") if name else win.get_wm_name(),
+            "width": geom.width,
+            "height": geom.height,
+            "min_width": hints.min_width if hints else None,
+            "min_height": hints.min_height if hints else None,
+            "max_width": hints.max_width if hints else None,
+        }
+    finally:
+        d.close()

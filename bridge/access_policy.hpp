@@ -1,0 +1,43 @@
+// The compiled-in access tables and the check every bridge request passes before dispatch.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "bridge/grant_table.hpp"
+#include "bridge/permission_catalogue.hpp"
+#include "bridge/request_origin.hpp"
+
+namespace nesk::bridge {
+
+class AccessPolicy {
+public:
+    AccessPolicy(PermissionCatalogue catalogue, GrantTable grants, bool applicationCommandsChecked);
+
+    // The grants that let `origin` call `command` from these labels, in table order, or none
+    // (also when a matching denial exists). Holds the policy's lock for the whole check.
+    std::optional<std::vector<CommandGrant>> check(std::string_view command,
+                                                   std::string_view windowLabel,
+                                                   std::string_view webviewLabel,
+                                                   const RequestOrigin& origin) const;
+
+    // Whether application commands (no "plugin:" prefix) go through the check at all.
+    bool application_commands_checked() const;
+
+    // The module's manifest, or null for an unknown key.
+    const ModuleManifest* manifest(std::string_view moduleKey) const;
+
+private:
+    mutable std::mutex mutex_;
+    PermissionCatalogue catalogue_;
+    GrantTable grants_;
+    bool applicationCommandsChecked_;
+};
+
+// This program's policy: the full catalogue, no grants, application commands unchecked.
+std::shared_ptr<const AccessPolicy> build_access_policy();
+
+}  // namespace nesk::bridge

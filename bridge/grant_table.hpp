@@ -1,0 +1,49 @@
+// Resolved grants and denials of bridge commands, each tied to an origin context and labels.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <boost/json/value.hpp>
+
+#include "bridge/label_glob.hpp"
+#include "bridge/request_origin.hpp"
+#include "bridge/url_pattern.hpp"
+
+namespace nesk::bridge {
+
+struct LocalContext {};
+struct RemoteContext {
+    UrlPattern urlPattern;  // remote origins whose URL this matches
+};
+using GrantContext = std::variant<LocalContext, RemoteContext>;
+
+// Local matches local only; remote matches a remote origin whose URL the pattern matches.
+bool context_matches(const GrantContext& context, const RequestOrigin& origin);
+
+struct CommandGrant {
+    GrantContext context;
+    std::vector<LabelGlob> windowPatterns;
+    std::vector<LabelGlob> webviewPatterns;
+    std::optional<std::uint64_t> scopeId;  // key into GrantTable::commandScopes
+};
+
+struct ScopeValues {
+    std::vector<boost::json::value> allow;
+    std::vector<boost::json::value> deny;
+};
+
+struct GrantTable {
+    // Keyed by the full command name, e.g. "plugin:window|close".
+    std::map<std::string, std::vector<CommandGrant>, std::less<>> allowedCommands;
+    std::map<std::string, std::vector<CommandGrant>, std::less<>> deniedCommands;
+    std::map<std::uint64_t, ScopeValues> commandScopes;
+    std::map<std::string, ScopeValues, std::less<>> moduleScopes;
+};
+
+}  // namespace nesk::bridge

@@ -1,0 +1,29 @@
+// Where a bridge request came from: the shell's own packaged pages (local) or anywhere else.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace nesk::bridge {
+
+struct RequestOrigin {
+    enum class Kind { Local, Remote };
+    Kind kind = Kind::Remote;
+    std::string url;  // the origin URL as the request carried it, for either kind
+    bool operator==(const RequestOrigin&) const = default;
+};
+
+// Base URL of the packaged pages, served by the asset scheme.
+inline constexpr std::string_view kPackagedPagesBase = "shell://localhost";
+
+// Local when the origin is the asset scheme's own (scheme "shell", host "localhost"), has the
+// scheme, host and port of `packagedBase`, or uses one of `appSchemes`; remote otherwise,
+// including every origin that does not parse as an absolute URL.
+RequestOrigin classify_origin(std::string_view originUrl, std::string_view packagedBase,
+                              std::span<const std::string> appSchemes);
+
+// This program's classification: packaged base `shell://localhost`, no application schemes.
+RequestOrigin classify_origin(std::string_view originUrl);
+
+}  // namespace nesk::bridge

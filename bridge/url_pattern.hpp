@@ -1,0 +1,105 @@
+// A WHATWG URL Pattern: matches URLs component by component with ECMAScript regular expressions.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace nesk::bridge {
+
+// An invalid pattern, base URL or component; the message says which and why.
+class UrlPatternError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Component form of a pattern (or of an input to match); absent members take defaults.
+struct UrlPatternInit {
+    std::optional<std::string> protocol;
+    std::optional<std::string> username;
+    std::optional<std::string> password;
+    std::optional<std::string> hostname;
+    std::optional<std::string> port;
+    std::optional<std::string> pathname;
+    std::optional<std::string> search;
+    std::optional<std::string> hash;
+    std::optional<std::string> baseURL;
+};
+
+struct UrlPatternOptions {
+    bool ignoreCase = false;
+};
+
+// One component's match: the text matched and its groups in pattern order. A group that took
+// no part in the match (an optional group left out) has no value.
+struct UrlPatternComponentResult {
+    std::string input;
+    std::vector<std::pair<std::string, std::optional<std::string>>> groups;
+
+    // The named (or numbered, "0", "1" …) group's value; null when there is no such group.
+    const std::optional<std::string>* group(std::string_view name) const;
+};
+
+struct UrlPatternResult {
+    UrlPatternComponentResult protocol, username, password, hostname, port, pathname, search,
+        hash;
+};
+
+class UrlPattern {
+public:
+    // Longest pattern text (string form, or any one component) accepted. Longer patterns are
+    // refused: the regular-expression compiler and matcher recurse, and their depth grows with
+    // the pattern.
+    static constexpr std::size_t kMaxPatternLength = 2048;
+    // Longest URL (or component input) matched; longer inputs never match.
+    static constexpr std::size_t kMaxInputLength = 8192;
+
+    // Constructor-string form, e.g. "https://*.example.com/books/:id". A relative pattern
+    // ("/books/:id") needs `baseUrl`. Throws UrlPatternError.
+    explicit UrlPattern(std::string_view pattern, UrlPatternOptions options = {});
+    UrlPattern(std::string_view pattern, std::string_view baseUrl, UrlPatternOptions options = {});
+    // Component form. Throws UrlPatternError.
+    explicit UrlPattern(const UrlPatternInit& init, UrlPatternOptions options = {});
+
+    // Whether the URL (resolved against `baseUrl` when given) matches. A URL that does not
+    // parse matches nothing. Never throws.
+    bool test(std::string_view url, std::optional<std::string_view> baseUrl = std::nullopt) const;
+    bool test(const UrlPatternInit& input) const;
+
+    // The per-component groups of a match, or none.
+    std::optional<UrlPatternResult> exec(std::string_view url,
+                                         std::optional<std::string_view> baseUrl = std::nullopt) const;
+    std::optional<UrlPatternResult> exec(const UrlPatternInit& input) const;
+
+    // The normalised pattern string of each component.
+    const std::string& protocol() const { return protocol_.pattern; }
+    const std::string& username() const { return username_.pattern; }
+    const std::string& password() const { return password_.pattern; }
+    const std::string& hostname() const { return hostname_.pattern; }
+    const std::string& port() const { return port_.pattern; }
+    const std::string& pathname() const { return pathname_.pattern; }
+    const std::string& search() const { return search_.pattern; }
+    const std::string& hash() const { return hash_.pattern; }
+    bool has_regexp_groups() const;
+
+private:
+    struct Component {
+        std::string pattern;                // normalised pattern string
+        std::string regexSource;            // anchored ECMAScript source
+        std::regex regex;
+        std::vector<std::string> groupNames;
+        bool hasRegexpGroups = false;
+    };
+
+    void init(const UrlPatternInit& init, UrlPatternOptions options);
+    std::optional<UrlPatternResult> match(const UrlPatternInit& input) const;
+
+    Component protocol_, username_, password_, hostname_, port_, pathname_, search_, hash_;
+};
+
+}  // namespace nesk::bridge

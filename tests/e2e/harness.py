@@ -148,7 +148,7 @@ class Nesk:
     """One run of the binary."""
 
     def __init__(self, display: Display, home: str, extra_env: dict[str, str] | None = None,
-                 stdin=subprocess.DEVNULL) -> None:
+                 stdin=subprocess.DEVNULL, argv: list[str] | None = None) -> None:
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": home,
@@ -166,7 +166,7 @@ class Nesk:
         env.update(extra_env or {})
         self.display = display
         self.env = env
-        self.proc = subprocess.Popen([NESK], env=env, stdin=stdin, stdout=subprocess.PIPE,
+        self.proc = subprocess.Popen(argv or [NESK], env=env, stdin=stdin, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, start_new_session=True)
         self._stderr: list[bytes] = []
         self._reader = threading.Thread(target=self._drain, daemon=True)

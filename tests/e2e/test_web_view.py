@@ -1,0 +1,157 @@
+"""Web view policies in the real engine: storage, downloads, pop-ups, dialogs, navigation,
+content-process crashes and the keyboard shortcuts."""
+import glob
+import os
+import signal
+import subprocess
+import time
+import unittest
+
+from harness import ORIGIN, PORT, REPORT_JS, NeskTestCase
+
+OTHER_ORIGIN = f"http://localhost:{PORT}"
+
+
+def web_processes(root_pid: int) -> list[int]:
+    """The WebKit web content processes started by the program."""
+    out = subprocess.run(["ps", "-e", "-o", "pid=,sid=,comm="], capture_output=True, text=True).stdout
+    pids = []
+    for line in out.splitlines():
+        pid, sid, comm = line.split(None, 2)
+        if int(sid) == root_pid and comm.startswith("WebKitWebProces"):
+            pids.append(int(pid))
+    return pids
+
+
+class StorageTest(NeskTestCase):
+    def test_local_storage_written_in_one_run_is_read_back_in_the_next(self):
+        self.site.route("/", REPORT_JS + """<script>
+          const before = localStorage.getItem('nesk-e2e');
+          localStorage.setItem('nesk-e2e', 'kept');
+          report('storage', {before});
+        </script>""")
+        first = self.start()
+        self.assertEqual(self.site.wait_report("storage"), {"before": None})
+        time.sleep(1.0)  # local storage is written back asynchronously
+        first.key("ctrl+q")
+        self.assertEqual(first.wait(), 0, first.stderr)
+
+        self.start()
+        self.assertEqual(self.site.wait_report("storage"), {"before": "kept"})
+
+
+class PolicyTest(NeskTestCase):
+    def test_downloads_write_no_file(self):
+        self.site.route("/file.bin", b"\x00\x01payload", ctype="application/octet-stream",
+                        headers={"Content-Disposition": "attachment; filename=file.bin"})
+        self.site.route("/", REPORT_JS + """<script>
+          window.addEventListener('load', async () => {
+            const a = document.createElement('a');
+            a.href = '/file.bin'; a.download = 'link.bin'; document.body.appendChild(a); a.click();
+            const blob = new Blob(['blob payload'], {type: 'application/octet-stream'});
+            const b = document.createElement('a');
+            b.href = URL.createObjectURL(blob); b.download = 'blob.bin'; document.body.appendChild(b); b.click();
+            setTimeout(() => report('downloads', {still: location.href}), 1500);
+          });
+        </script>""")
+        self.start()
+        self.assertEqual(self.site.wait_report("downloads"), {"still": ORIGIN + "/"})
+        time.sleep(1.0)
+        written = [p for p in glob.glob(os.path.join(self.home, "**", "*.bin"), recursive=True)]
+        self.assertEqual(written, [])
+        self.assertFalse(os.path.exists(os.path.join(self.home, "Downloads")) and
+                         os.listdir(os.path.join(self.home, "Downloads")))
+
+    def test_pop_ups_are_refused_and_dialogs_answer_without_showing(self):
+        self.site.route("/", REPORT_JS + """<a id="blank" target="_blank" href="/elsewhere">x</a><script>
+          window.addEventListener('load', () => {
+            const opened = window.open('/elsewhere');
+            document.getElementById('blank').click();
+            const t0 = Date.now();
+            const a = alert('hello');
+            const c = confirm('sure?');
+            const p = prompt('name?', 'default');
+            setTimeout(() => report('policies', {
+              opened: opened === null, alert: a === undefined, confirm: c, prompt: p,
+              quick: Date.now() - t0 < 5000, href: location.href}), 500);
+          });
+        </script>""")
+        self.start()
+        got = self.site.wait_report("policies")
+        self.assertEqual(got, {"opened": True, "alert": True, "confirm": False, "prompt": None,
+                               "quick": True, "href": ORIGIN + "/"})
+        self.assertNotIn("/elsewhere", self.site.requests)
+
+    def test_other_origins_load_in_place_in_frames_and_top_level(self):
+        self.site.route("/frame", REPORT_JS + """<script>
+          report('frame', {origin: location.origin, framed: window.top !== window});
+        </script>""")
+        self.site.route("/other", REPORT_JS + """<script>
+          report('other', {origin: location.origin, history: history.length});
+        </script>""")
+        self.site.route("/", REPORT_JS + f"""<iframe src="{OTHER_ORIGIN}/frame"></iframe>
+          <a id="away" href="{OTHER_ORIGIN}/other">away</a>
+          <script>
+            window.addEventListener('message', () => {{}});
+            setTimeout(() => document.getElementById('away').click(), 1500);
+          </script>""")
+        self.start()
+        self.assertEqual(self.site.wait_report("frame"), {"origin": OTHER_ORIGIN, "framed": True})
+        other = self.site.wait_report("other")
+        self.assertEqual(other["origin"], OTHER_ORIGIN)
+
+    def test_a_killed_web_content_process_brings_the_page_back(self):
+        self.site.route("/", REPORT_JS + """<script>report('loaded', {t: Date.now()});</script>""")
+        run = self.start()
+        self.site.wait_report("loaded")
+        pids = web_processes(run.proc.pid)
+        self.assertTrue(pids, "no web content process found")
+        for pid in pids:
+            os.kill(pid, signal.SIGKILL)
+        self.site.wait_report("loaded")
+        # And again: recovery is not a one-off.
+        time.sleep(0.5)
+        for pid in web_processes(run.proc.pid):
+            os.kill(pid, signal.SIGKILL)
+        self.site.wait_report("loaded")
+        self.assertIsNone(run.proc.poll())
+
+
+class ShortcutTest(NeskTestCase):
+    PAGE = REPORT_JS + """<script>
+      document.title = 'Not the window title';
+      window.addEventListener('load', () => report('ready', {}));
+    </script>"""
+
+    def test_ctrl_w_closes_the_window_and_the_process_exits_0(self):
+        self.site.route("/", self.PAGE)
+        run = self.start()
+        self.site.wait_report("ready")
+        run.key("ctrl+w")
+        self.assertEqual(run.wait(), 0, run.stderr)
+
+    def test_ctrl_q_quits_with_status_0(self):
+        self.site.route("/", self.PAGE)
+        run = self.start()
+        self.site.wait_report("ready")
+        run.key("ctrl+q")
+        self.assertEqual(run.wait(), 0, run.stderr)
+
+    def test_the_page_sees_a_shortcut_first_and_can_keep_it(self):
+        self.site.route("/", REPORT_JS + """<input id="i" autofocus><script>
+          let seen = 0;
+          document.addEventListener('keydown', e => {
+            if (e.ctrlKey && e.key === 'w') { e.preventDefault(); seen++; report('kept', {seen}); }
+          });
+          window.addEventListener('load', () => { document.getElementById('i').focus(); report('ready', {}); });
+        </script>""")
+        run = self.start()
+        self.site.wait_report("ready")
+        run.key("ctrl+w")
+        self.assertEqual(self.site.wait_report("kept"), {"seen": 1})
+        time.sleep(1.0)
+        self.assertIsNone(run.proc.poll(), "a shortcut the page handled still reached the menu")
+
+
+if __name__ == "__main__":
+    unittest.main()

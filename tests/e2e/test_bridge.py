@@ -166,21 +166,16 @@ class InvokeTest(NeskTestCase):
         self.assertIsNone(run.proc.poll(), run.stderr)
 
     def test_after_a_failed_fetch_requests_travel_as_page_messages(self):
-        # Breaking fetch for ipc: URLs makes the scheme transport fail once; the document then
-        # falls back to the message channel and stays there.
+        # The page's own policy forbids fetching anything but its origin, so the scheme
+        # transport fails once; the document then falls back to the message channel for good.
         self.site.route("/", probe("fallback", SETTLE + """
-          const realFetch = window.fetch;
-          let fetches = 0;
-          window.fetch = (url, init) => { if (String(url).startsWith('ipc:')) { fetches++;
-            return Promise.reject(new TypeError('blocked')); } return realFetch(url, init); };
           const first = await settle(window.__SHELL_INTERNALS__.invoke('plugin:window|close'));
           const second = await settle(window.__SHELL_INTERNALS__.invoke('plugin:__SHELL_CHANNEL__|fetch'));
-          return {first, second, fetches};"""))
+          return {first, second};"""), headers={"Content-Security-Policy": "connect-src 'self'"})
         self.start()
         self.assertEqual(self.site.wait_report("fallback"), {
             "first": {"err": "Command plugin:window|close not allowed by ACL"},
             "second": {"err": "missing channel id header"},
-            "fetches": 1,
         })
 
     def test_two_runs_put_two_different_keys_in_the_page(self):

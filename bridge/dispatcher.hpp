@@ -1,0 +1,32 @@
+// Routes a parsed bridge request: key, origin, access check, then the command's module.
+#pragma once
+
+#include "bridge/access_policy.hpp"
+#include "bridge/bridge_key.hpp"
+#include "bridge/bridge_request.hpp"
+#include "bridge/module_registry.hpp"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace nesk::bridge {
+
+// Written to standard error for a request whose key is wrong; holds no key text.
+inline constexpr std::string_view kWrongKeyLine = "NESK: dropped a bridge request with a wrong key\n";
+
+class Dispatcher {
+public:
+    Dispatcher(BridgeKey key, std::shared_ptr<const AccessPolicy> policy, std::shared_ptr<ModuleRegistry> modules);
+
+    // The answer, or none for a request with a wrong key (which gets no answer at all).
+    std::optional<BridgeReply> dispatch(const BridgeRequest& request, std::string_view window_label,
+                                        std::string_view webview_label) const;
+
+private:
+    BridgeKey key_;
+    std::shared_ptr<const AccessPolicy> policy_;
+    std::shared_ptr<ModuleRegistry> modules_;
+};
+
+}  // namespace nesk::bridge

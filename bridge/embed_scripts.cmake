@@ -1,0 +1,23 @@
+# Writes a C++ source holding each page script as a raw string literal.
+# Inputs: SCRIPT_DIR, NAMES (names separated by "|"), OUT.
+string(REPLACE "|" ";" names "${NAMES}")
+set(delimiter "nesk_js")
+set(body "// Generated from bridge/scripts/*.js; edit those files instead.\n")
+string(APPEND body "#include \"bridge/script_sources.hpp\"\n\nnamespace nesk::bridge::scripts {\n\n")
+foreach(name IN LISTS names)
+  file(READ "${SCRIPT_DIR}/${name}.js" text)
+  string(FIND "${text}" ")${delimiter}\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${name}.js contains the literal delimiter )${delimiter}\"")
+  endif()
+  string(APPEND body "const std::string_view ${name} = R\"${delimiter}(${text})${delimiter}\";\n\n")
+endforeach()
+string(APPEND body "}  // namespace nesk::bridge::scripts\n")
+# Rewrite only on change so dependants do not rebuild needlessly.
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+  if(old STREQUAL body)
+    return()
+  endif()
+endif()
+file(WRITE "${OUT}" "${body}")

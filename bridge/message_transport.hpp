@@ -1,0 +1,41 @@
+// The "ipc" page-message channel: from a posted text to a bridge request, and from a reply to
+// the script that hands it to the page.
+#pragma once
+
+#include "bridge/bridge_request.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace nesk::bridge {
+
+// Longest escaped text still sent through JSON.parse; longer answers go out as plain literals.
+inline constexpr std::size_t kMaxJsonParseLiteral = 1073741821;
+// Answers longer than this are cheaper for the page to parse than to compile as a literal.
+inline constexpr std::size_t kJsonParseThreshold = 10240;
+
+// The posted text as a request with `frame_url` as its origin, or the parser's description.
+std::variant<BridgeRequest, std::string> parse_page_message(std::string_view text, std::string_view frame_url);
+
+// The page-side value of a body: JSON text, or a JSON array of the byte values.
+std::string body_json_text(const BridgeBody& body);
+
+// `window.__SHELL_INTERNALS__.runCallback(<id>, <value>)`, where large objects and arrays are
+// passed through JSON.parse.
+std::string run_callback_script(std::uint32_t id, std::string_view json_text);
+
+// The script answering `request` with `reply`.
+std::string reply_script(const BridgeRequest& request, const BridgeReply& reply);
+
+// `console.error(<description as a JSON string>)`.
+std::string console_error_script(std::string_view description);
+
+// Serves one posted text: the script to evaluate in the posting web view, or none (frame URL
+// unusable, or a wrong key).
+std::optional<std::string> serve_page_message(std::string_view text, std::string_view frame_url,
+                                              const DispatchFn& dispatch);
+
+}  // namespace nesk::bridge

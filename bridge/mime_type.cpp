@@ -1,0 +1,50 @@
+#include "bridge/mime_type.hpp"
+
+namespace nesk::bridge {
+
+namespace {
+
+bool is_http_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool is_token_char(char c) {
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+    switch (c) {
+        case '!': case '#': case '$': case '%': case '&': case '\'': case '*': case '+':
+        case '-': case '.': case '^': case '_': case '`': case '|': case '~':
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<std::string> lowered_token(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (!is_token_char(c)) return std::nullopt;
+        out.push_back((c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<MimeType> parse_mime_type(std::string_view text) {
+    while (!text.empty() && is_http_whitespace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_http_whitespace(text.back())) text.remove_suffix(1);
+
+    std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    auto type = lowered_token(text.substr(0, slash));
+    if (!type) return std::nullopt;
+
+    std::string_view rest = text.substr(slash + 1);
+    std::string_view sub = rest.substr(0, rest.find(';'));
+    while (!sub.empty() && is_http_whitespace(sub.back())) sub.remove_suffix(1);
+    auto subtype = lowered_token(sub);
+    if (!subtype) return std::nullopt;
+    return MimeType{std::move(*type), std::move(*subtype)};
+}
+
+}  // namespace nesk::bridge

@@ -1,0 +1,54 @@
+// The registered command modules, in registration order, behind one lock.
+#pragma once
+
+#include "bridge/module.hpp"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nesk::bridge {
+
+class ChannelDataQueue;
+
+class ModuleRegistry {
+public:
+    // Adds a module after the others; an error when one of that name exists.
+    std::optional<std::string> add(std::shared_ptr<Module> module);
+
+    // Initialises every module in registration order; stops at the first error.
+    std::optional<std::string> initialise_all();
+
+    struct Route {
+        bool module_found = false;
+        std::optional<BridgeReply> reply;  // none: the module has no such command
+    };
+    // Hands the request to the module named `module` with the registry locked.
+    Route route(std::string_view module, std::string_view command, const BridgeRequest& request,
+                const std::vector<CommandGrant>& grants);
+
+    // Every module's page script, in registration order.
+    std::vector<std::string> page_scripts(std::string_view os_name) const;
+
+    std::vector<std::string> names() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<Module>> modules_;
+};
+
+// Start-up step: the built-in modules "path", "event", "window", "webview", "app", "resources",
+// "image" and "menu", in this order.
+std::optional<std::string> register_builtin_modules(ModuleRegistry& registry);
+
+// Start-up step: the shared state bridge requests use (the channel data waiting to be fetched).
+std::shared_ptr<ChannelDataQueue> make_bridge_state();
+
+// Start-up step: the `__SHELL_CHANNEL__` module, which serves channel-data fetches.
+std::optional<std::string> register_channel_module(ModuleRegistry& registry,
+                                                   std::shared_ptr<ChannelDataQueue> queue);
+
+}  // namespace nesk::bridge

@@ -25,7 +25,7 @@ std::string lower(std::string_view text) {
 
 // Scheme and host compare without regard to case in every URL form, so both are lowered.
 std::optional<OriginParts> origin_parts(std::string_view url) {
-    auto parsed = boost::urls::parse_absolute_uri(url);
+    auto parsed = boost::urls::parse_uri(url);
     if (!parsed) return std::nullopt;
     return OriginParts{lower(parsed->scheme()), lower(parsed->encoded_host()),
                        std::string(parsed->port())};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <stdexcept>
@@ -11,6 +12,10 @@
 #include <vector>
 
 namespace nesk::bridge {
+
+namespace url_pattern {
+struct PatternOptions;
+}
 
 // An invalid pattern, base URL or component; the message says which and why.
 class UrlPatternError : public std::runtime_error {
@@ -87,17 +92,21 @@ public:
     const std::string& hash() const { return hash_.pattern; }
     bool has_regexp_groups() const;
 
-private:
+    // One compiled component; internal, public only so the matcher's helpers can read it.
     struct Component {
-        std::string pattern;                // normalised pattern string
-        std::string regexSource;            // anchored ECMAScript source
-        std::regex regex;
+        std::string pattern;  // normalised pattern string
+        std::regex regex;     // anchored at both ends
         std::vector<std::string> groupNames;
         bool hasRegexpGroups = false;
     };
 
-    void init(const UrlPatternInit& init, UrlPatternOptions options);
-    std::optional<UrlPatternResult> match(const UrlPatternInit& input) const;
+private:
+    static Component compile(std::string_view input,
+                             const std::function<std::string(std::string_view)>& encode,
+                             const url_pattern::PatternOptions& options);
+    static bool matches_special_scheme(const Component& protocol);
+    void create(const UrlPatternInit& init, UrlPatternOptions options);
+    std::optional<UrlPatternResult> match(const UrlPatternInit& components) const;
 
     Component protocol_, username_, password_, hostname_, port_, pathname_, search_, hash_;
 };

@@ -1,0 +1,16 @@
+// Splits a URL pattern's string form ("https://*.example.com/books/:id") into components.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "bridge/url_pattern.hpp"
+
+namespace nesk::bridge::url_pattern {
+
+// `protocolIsSpecial` answers whether a protocol pattern matches any special scheme; it
+// decides whether an authority follows and what an omitted pathname defaults to.
+UrlPatternInit parse_constructor_string(
+    std::string_view input, const std::function<bool(std::string_view)>& protocolIsSpecial);
+
+}  // namespace nesk::bridge::url_pattern

@@ -1,0 +1,419 @@
+#include "bridge/url_pattern_parts.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "bridge/url_pattern.hpp"
+
+namespace nesk::bridge::url_pattern {
+
+namespace {
+
+// Patterns are UTF-8; a code point is one lead byte and its continuation bytes.
+std::size_t code_point_length(std::string_view input, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(input[at]);
+    std::size_t length = 1;
+    if (lead >= 0xF0) length = 4;
+    else if (lead >= 0xE0) length = 3;
+    else if (lead >= 0xC0) length = 2;
+    return std::min(length, input.size() - at);
+}
+
+class Tokenizer {
+public:
+    Tokenizer(std::string_view input, TokenizePolicy policy) : input_(input), policy_(policy) {}
+
+    std::vector<Token> run() {
+        const std::size_t n = input_.size();
+        while (index_ < n) {
+            const char c = input_[index_];
+            const std::size_t len = code_point_length(input_, index_);
+            if (c == '*') {
+                add(TokenType::Asterisk, index_ + 1, index_, 1);
+            } else if (c == '+' || c == '?') {
+                add(TokenType::OtherModifier, index_ + 1, index_, 1);
+            } else if (c == '\\') {
+                if (index_ + 1 >= n) {
+                    error(index_ + 1, index_);
+                    continue;
+                }
+                const std::size_t escaped = code_point_length(input_, index_ + 1);
+                add(TokenType::EscapedChar, index_ + 1 + escaped, index_ + 1, escaped);
+            } else if (c == '{') {
+                add(TokenType::Open, index_ + 1, index_, 1);
+            } else if (c == '}') {
+                add(TokenType::Close, index_ + 1, index_, 1);
+            } else if (c == ':') {
+                name();
+            } else if (c == '(') {
+                regexp();
+            } else {
+                add(TokenType::Char, index_ + len, index_, len);
+            }
+        }
+        add(TokenType::End, index_, index_, 0);
+        return std::move(tokens_);
+    }
+
+private:
+    void add(TokenType type, std::size_t next, std::size_t valueAt, std::size_t valueLength) {
+        tokens_.push_back(Token{type, index_, std::string(input_.substr(valueAt, valueLength))});
+        index_ = next;
+    }
+
+    void error(std::size_t next, std::size_t valueAt) {
+        if (policy_ == TokenizePolicy::Strict) {
+            throw UrlPatternError("invalid pattern text at offset " + std::to_string(valueAt));
+        }
+        add(TokenType::InvalidChar, next, valueAt, next - valueAt);
+    }
+
+    void name() {
+        const std::size_t start = index_ + 1;
+        std::size_t pos = start;
+        while (pos < input_.size() &&
+               is_name_code_point(static_cast<unsigned char>(input_[pos]), pos == start)) {
+            pos += code_point_length(input_, pos);
+        }
+        if (pos <= start) {
+            error(start, index_);
+            return;
+        }
+        add(TokenType::Name, pos, start, pos - start);
+    }
+
+    void regexp() {
+        const std::size_t n = input_.size();
+        const std::size_t start = index_ + 1;
+        std::size_t pos = start;
+        std::size_t depth = 1;
+        while (pos < n) {
+            const auto c = static_cast<unsigned char>(input_[pos]);
+            if (c >= 0x80 || (pos == start && c == '?')) return error(start, index_);
+            if (c == '\\') {
+                if (pos + 1 >= n || static_cast<unsigned char>(input_[pos + 1]) >= 0x80) {
+                    return error(start, index_);
+                }
+                pos += 2;
+                continue;
+            }
+            if (c == ')') {
+                if (--depth == 0) {
+                    ++pos;
+                    break;
+                }
+            } else if (c == '(') {
+                ++depth;
+                // Only non-capturing constructs: group numbering belongs to the pattern.
+                if (pos + 1 >= n || input_[pos + 1] != '?') return error(start, index_);
+            }
+            ++pos;
+        }
+        if (depth != 0 || pos - start - 1 == 0) return error(start, index_);
+        add(TokenType::Regexp, pos, start, pos - start - 1);
+    }
+
+    std::string_view input_;
+    TokenizePolicy policy_;
+    std::size_t index_ = 0;
+    std::vector<Token> tokens_;
+};
+
+std::string escape_regexp_string(std::string_view input) {
+    static constexpr std::string_view kSpecial = ".+*?^${}()[]|/\\";
+    std::string out;
+    out.reserve(input.size());
+    for (char c : input) {
+        if (kSpecial.find(c) != std::string_view::npos) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string modifier_text(Modifier modifier) {
+    switch (modifier) {
+        case Modifier::ZeroOrMore: return "*";
+        case Modifier::Optional: return "?";
+        case Modifier::OneOrMore: return "+";
+        case Modifier::None: break;
+    }
+    return "";
+}
+
+std::string segment_wildcard_regexp(const PatternOptions& options) {
+    return "[^" + escape_regexp_string(options.delimiter) + "]+?";
+}
+
+constexpr std::string_view kFullWildcardRegexp = ".*";
+
+class PatternParser {
+public:
+    PatternParser(std::vector<Token> tokens, const PatternOptions& options,
+                  const EncodingCallback& encode)
+        : tokens_(std::move(tokens)),
+          options_(options),
+          encode_(encode),
+          segmentWildcard_(segment_wildcard_regexp(options)) {}
+
+    std::vector<Part> run() {
+        while (index_ < tokens_.size()) {
+            const Token* charToken = take(TokenType::Char);
+            const Token* nameToken = take(TokenType::Name);
+            const Token* regexpOrWildcard = take_regexp_or_wildcard(nameToken);
+            if (nameToken || regexpOrWildcard) {
+                std::string prefix = charToken ? charToken->value : "";
+                if (!prefix.empty() && prefix != options_.prefix) {
+                    pending_ += prefix;
+                    prefix.clear();
+                }
+                flush_pending();
+                const Token* modifier = take_modifier();
+                add_part(prefix, nameToken, regexpOrWildcard, "", modifier);
+                continue;
+            }
+            const Token* fixed = charToken ? charToken : take(TokenType::EscapedChar);
+            if (fixed) {
+                pending_ += fixed->value;
+                continue;
+            }
+            if (take(TokenType::Open)) {
+                std::string prefix = consume_text();
+                nameToken = take(TokenType::Name);
+                regexpOrWildcard = take_regexp_or_wildcard(nameToken);
+                std::string suffix = consume_text();
+                require(TokenType::Close);
+                const Token* modifier = take_modifier();
+                add_part(prefix, nameToken, regexpOrWildcard, suffix, modifier);
+                continue;
+            }
+            flush_pending();
+            require(TokenType::End);
+        }
+        return std::move(parts_);
+    }
+
+private:
+    const Token* take(TokenType type) {
+        if (index_ >= tokens_.size() || tokens_[index_].type != type) return nullptr;
+        return &tokens_[index_++];
+    }
+    const Token* take_modifier() {
+        const Token* t = take(TokenType::OtherModifier);
+        return t ? t : take(TokenType::Asterisk);
+    }
+    const Token* take_regexp_or_wildcard(const Token* nameToken) {
+        const Token* t = take(TokenType::Regexp);
+        if (!nameToken && !t) t = take(TokenType::Asterisk);
+        return t;
+    }
+    void require(TokenType type) {
+        if (!take(type)) {
+            const std::size_t at = index_ < tokens_.size() ? tokens_[index_].index : 0;
+            throw UrlPatternError("unexpected pattern syntax at offset " + std::to_string(at));
+        }
+    }
+    std::string consume_text() {
+        std::string out;
+        for (;;) {
+            const Token* t = take(TokenType::Char);
+            if (!t) t = take(TokenType::EscapedChar);
+            if (!t) return out;
+            out += t->value;
+        }
+    }
+    void flush_pending() {
+        if (pending_.empty()) return;
+        Part part{PartType::FixedText, encode_(pending_)};
+        pending_.clear();
+        parts_.push_back(std::move(part));
+    }
+
+    void add_part(const std::string& prefix, const Token* nameToken, const Token* regexpOrWildcard,
+                  const std::string& suffix, const Token* modifierToken) {
+        Modifier modifier = Modifier::None;
+        if (modifierToken) {
+            if (modifierToken->value == "?") modifier = Modifier::Optional;
+            else if (modifierToken->value == "*") modifier = Modifier::ZeroOrMore;
+            else if (modifierToken->value == "+") modifier = Modifier::OneOrMore;
+        }
+        if (!nameToken && !regexpOrWildcard && modifier == Modifier::None) {
+            pending_ += prefix;  // a plain "{text}" joins the surrounding fixed text
+            return;
+        }
+        flush_pending();
+        if (!nameToken && !regexpOrWildcard) {
+            if (prefix.empty()) return;
+            parts_.push_back(Part{PartType::FixedText, encode_(prefix), modifier});
+            return;
+        }
+
+        std::string regexpValue;
+        if (!regexpOrWildcard) regexpValue = segmentWildcard_;
+        else if (regexpOrWildcard->type == TokenType::Asterisk) regexpValue = kFullWildcardRegexp;
+        else regexpValue = regexpOrWildcard->value;
+
+        PartType type = PartType::Regexp;
+        if (regexpValue == segmentWildcard_) {
+            type = PartType::SegmentWildcard;
+            regexpValue.clear();
+        } else if (regexpValue == kFullWildcardRegexp) {
+            type = PartType::FullWildcard;
+            regexpValue.clear();
+        }
+
+        std::string name;
+        if (nameToken) {
+            name = nameToken->value;
+        } else {
+            name = std::to_string(nextNumericName_++);
+        }
+        if (std::any_of(parts_.begin(), parts_.end(),
+                        [&](const Part& p) { return p.name == name; })) {
+            throw UrlPatternError("duplicate group name \"" + name + "\"");
+        }
+        parts_.push_back(Part{type, std::move(regexpValue), modifier, std::move(name),
+                              encode_(prefix), encode_(suffix)});
+    }
+
+    std::vector<Token> tokens_;
+    const PatternOptions& options_;
+    const EncodingCallback& encode_;
+    std::string segmentWildcard_;
+    std::vector<Part> parts_;
+    std::string pending_;
+    std::size_t index_ = 0;
+    std::size_t nextNumericName_ = 0;
+};
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool is_name_code_point(unsigned char c, bool first) {
+    // Non-ASCII letters are allowed in names; every lead and continuation byte is accepted.
+    if (c >= 0x80) return true;
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+    return first ? letter : letter || is_ascii_digit(static_cast<char>(c));
+}
+
+std::vector<Token> tokenize(std::string_view input, TokenizePolicy policy) {
+    return Tokenizer(input, policy).run();
+}
+
+std::vector<Part> parse_pattern_string(std::string_view input, const PatternOptions& options,
+                                       const EncodingCallback& encode) {
+    return PatternParser(tokenize(input, TokenizePolicy::Strict), options, encode).run();
+}
+
+RegexAndNames generate_regex(const std::vector<Part>& parts, const PatternOptions& options) {
+    RegexAndNames out{"^", {}};
+    std::string& r = out.source;
+    for (const Part& part : parts) {
+        if (part.type == PartType::FixedText) {
+            if (part.modifier == Modifier::None) {
+                r += escape_regexp_string(part.value);
+            } else {
+                r += "(?:" + escape_regexp_string(part.value) + ")" + modifier_text(part.modifier);
+            }
+            continue;
+        }
+        out.names.push_back(part.name);
+        std::string value = part.value;
+        if (part.type == PartType::SegmentWildcard) value = segment_wildcard_regexp(options);
+        else if (part.type == PartType::FullWildcard) value = kFullWildcardRegexp;
+
+        const std::string prefix = escape_regexp_string(part.prefix);
+        const std::string suffix = escape_regexp_string(part.suffix);
+        const bool repeats =
+            part.modifier == Modifier::ZeroOrMore || part.modifier == Modifier::OneOrMore;
+        if (part.prefix.empty() && part.suffix.empty()) {
+            if (!repeats) {
+                r += "(" + value + ")" + modifier_text(part.modifier);
+            } else {
+                r += "((?:" + value + ")" + modifier_text(part.modifier) + ")";
+            }
+            continue;
+        }
+        if (!repeats) {
+            r += "(?:" + prefix + "(" + value + ")" + suffix + ")" + modifier_text(part.modifier);
+            continue;
+        }
+        r += "(?:" + prefix + "((?:" + value + ")(?:" + suffix + prefix + "(?:" + value + "))*)" +
+             suffix + ")";
+        if (part.modifier == Modifier::ZeroOrMore) r += "?";
+    }
+    r += "$";
+    return out;
+}
+
+std::string escape_pattern_string(std::string_view input) {
+    static constexpr std::string_view kSpecial = "+*?:{}()\\";
+    std::string out;
+    out.reserve(input.size());
+    for (char c : input) {
+        if (kSpecial.find(c) != std::string_view::npos) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string generate_pattern_string(const std::vector<Part>& parts, const PatternOptions& options) {
+    std::string r;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Part& part = parts[i];
+        const Part* previous = i > 0 ? &parts[i - 1] : nullptr;
+        const Part* next = i + 1 < parts.size() ? &parts[i + 1] : nullptr;
+        if (part.type == PartType::FixedText) {
+            if (part.modifier == Modifier::None) {
+                r += escape_pattern_string(part.value);
+            } else {
+                r += "{" + escape_pattern_string(part.value) + "}" + modifier_text(part.modifier);
+            }
+            continue;
+        }
+        const bool customName = !part.name.empty() && !is_ascii_digit(part.name[0]);
+        bool needsGrouping =
+            !part.suffix.empty() || (!part.prefix.empty() && part.prefix != options.prefix);
+        if (!needsGrouping && customName && part.type == PartType::SegmentWildcard &&
+            part.modifier == Modifier::None && next && next->prefix.empty() &&
+            next->suffix.empty()) {
+            if (next->type == PartType::FixedText) {
+                needsGrouping = !next->value.empty() &&
+                                is_name_code_point(static_cast<unsigned char>(next->value[0]), false);
+            } else {
+                needsGrouping = !next->name.empty() && is_ascii_digit(next->name[0]);
+            }
+        }
+        if (!needsGrouping && part.prefix.empty() && previous &&
+            previous->type == PartType::FixedText && !previous->value.empty() &&
+            !options.prefix.empty() && previous->value.back() == options.prefix[0]) {
+            needsGrouping = true;
+        }
+        if (needsGrouping) r += "{";
+        r += escape_pattern_string(part.prefix);
+        if (customName) r += ":" + part.name;
+        if (part.type == PartType::Regexp) {
+            r += "(" + part.value + ")";
+        } else if (part.type == PartType::SegmentWildcard && !customName) {
+            r += "(" + segment_wildcard_regexp(options) + ")";
+        } else if (part.type == PartType::FullWildcard) {
+            if (!customName && (!previous || previous->type == PartType::FixedText ||
+                                previous->modifier != Modifier::None || needsGrouping ||
+                                !part.prefix.empty())) {
+                r += "*";
+            } else {
+                r += "(" + std::string(kFullWildcardRegexp) + ")";
+            }
+        }
+        if (part.type == PartType::SegmentWildcard && customName && !part.suffix.empty() &&
+            is_name_code_point(static_cast<unsigned char>(part.suffix[0]), false)) {
+            r += "\\";
+        }
+        r += escape_pattern_string(part.suffix);
+        if (needsGrouping) r += "}";
+        r += modifier_text(part.modifier);
+    }
+    return r;
+}
+
+}  // namespace nesk::bridge::url_pattern

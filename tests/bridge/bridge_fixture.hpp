@@ -1,0 +1,57 @@
+// Shared pieces of the bridge tests: a known key, policies and well-formed requests.
+#pragma once
+
+#include "bridge/access_policy.hpp"
+#include "bridge/bridge_key.hpp"
+#include "bridge/bridge_request.hpp"
+#include "shell/http.hpp"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nesk::bridge::testing {
+
+inline BridgeKey test_key() {
+    std::array<std::uint8_t, 16> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(0x11 * i + 3);
+    return BridgeKey::from_bytes(bytes);
+}
+
+inline BridgeKey other_key() {
+    std::array<std::uint8_t, 16> bytes{};
+    bytes.fill(0xA5);
+    return BridgeKey::from_bytes(bytes);
+}
+
+inline constexpr const char* kRemoteOrigin = "https://app.nesk-messenger.chat";
+
+// A policy granting `commands` to local pages in every window, so routing can be reached.
+inline std::shared_ptr<const AccessPolicy> policy_granting_local(const std::vector<std::string>& commands) {
+    GrantTable table;
+    for (const auto& c : commands) {
+        table.allowedCommands[c].push_back(CommandGrant{LocalContext{}, {LabelGlob("*")}, {}, std::nullopt});
+    }
+    return std::make_shared<const AccessPolicy>(PermissionCatalogue{}, std::move(table), false);
+}
+
+// A POST the scheme accepts, built for `command` with the given content type and body.
+inline HttpRequest ipc_post(std::string encoded_command, std::string key,
+                            std::string content_type = "application/json", std::string body = "{}",
+                            std::string origin = kRemoteOrigin) {
+    HttpRequest r;
+    r.method = "POST";
+    r.url = "ipc://localhost/" + encoded_command;
+    r.headers = {{"Content-Type", std::move(content_type)},
+                 {"Shell-Invoke-Key", std::move(key)},
+                 {"Origin", std::move(origin)},
+                 {"Shell-Callback", "11"},
+                 {"Shell-Error", "22"}};
+    r.body.assign(body.begin(), body.end());
+    return r;
+}
+
+inline std::string body_text(const std::vector<std::uint8_t>& body) { return {body.begin(), body.end()}; }
+
+}  // namespace nesk::bridge::testing

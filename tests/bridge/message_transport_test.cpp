@@ -1,0 +1,110 @@
+#include "bridge/message_transport.hpp"
+
+#include <boost/json/serialize.hpp>
+#include <gtest/gtest.h>
+
+namespace nesk::bridge {
+namespace {
+
+constexpr std::string_view kFrame = "https://app.nesk-messenger.chat/chat?x=|{1}#a";
+
+TEST(PageMessage, ParsesAFullMessageAndTakesTheOriginFromTheFrame) {
+    auto parsed = parse_page_message(
+        R"({"cmd":"plugin:webview|print","callback":4294967295,"error":0,"payload":{"a":[1]},
+            "options":{"headers":{"Shell-Channel-Id":"7"},"customProtocolIpcBlocked":true},
+            "__SHELL_INVOKE_KEY__":"key","origin":"shell://localhost"})",
+        kFrame);
+    ASSERT_TRUE(std::holds_alternative<BridgeRequest>(parsed)) << std::get<std::string>(parsed);
+    const auto& r = std::get<BridgeRequest>(parsed);
+    EXPECT_EQ(r.command, "plugin:webview|print");
+    EXPECT_EQ(r.success_id, 4294967295u);
+    EXPECT_EQ(r.error_id, 0u);
+    EXPECT_EQ(r.origin_url, kFrame);
+    EXPECT_EQ(r.key, "key");
+    EXPECT_EQ(boost::json::serialize(std::get<boost::json::value>(r.body)), R"({"a":[1]})");
+    ASSERT_NE(r.header("shell-channel-id"), nullptr);
+    EXPECT_EQ(*r.header("Shell-Channel-Id"), "7");
+}
+
+TEST(PageMessage, RefusesMalformedMessagesWithADescription) {
+    struct Case {
+        const char* text;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"", "at byte"},
+        {"{\"cmd\":", "at byte"},
+        {"{} []", "at byte"},
+        {"[]", "message object"},
+        {R"({"callback":1,"error":2,"payload":null,"__SHELL_INVOKE_KEY__":"k"})", "`cmd`"},
+        {R"({"cmd":1,"callback":1,"error":2,"payload":null,"__SHELL_INVOKE_KEY__":"k"})", "`cmd`"},
+        {R"({"cmd":"c","callback":-1,"error":2,"payload":null,"__SHELL_INVOKE_KEY__":"k"})", "`callback`"},
+        {R"({"cmd":"c","callback":1.5,"error":2,"payload":null,"__SHELL_INVOKE_KEY__":"k"})", "`callback`"},
+        {R"({"cmd":"c","callback":1,"error":4294967296,"payload":null,"__SHELL_INVOKE_KEY__":"k"})", "`error`"},
+        {R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"k"})", "`payload`"},
+        {R"({"cmd":"c","callback":1,"error":2,"payload":1,"options":[],"__SHELL_INVOKE_KEY__":"k"})", "`options`"},
+        {R"({"cmd":"c","callback":1,"error":2,"payload":1,"options":{"headers":{"a":1}},"__SHELL_INVOKE_KEY__":"k"})",
+         "`options.headers`"},
+        {R"({"cmd":"c","callback":1,"error":2,"payload":1})", "`__SHELL_INVOKE_KEY__`"},
+    };
+    for (const auto& c : cases) {
+        auto parsed = parse_page_message(c.text, kFrame);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.text;
+        EXPECT_NE(std::get<std::string>(parsed).find(c.mentions), std::string::npos)
+            << c.text << " -> " << std::get<std::string>(parsed);
+    }
+}
+
+TEST(PageMessage, AnswersUnreadableTextWithConsoleErrorAndDropsUnusableFrames) {
+    int dispatched = 0;
+    DispatchFn dispatch = [&](const BridgeRequest&) -> std::optional<BridgeReply> {
+        ++dispatched;
+        return BridgeReply::error("x");
+    };
+    auto script = serve_page_message("{\"cmd\":\"a\"}", kFrame, dispatch);
+    ASSERT_TRUE(script);
+    EXPECT_EQ(*script, "console.error(\"missing field `callback`\")");
+
+    const char* ok = R"({"cmd":"c","callback":1,"error":2,"payload":{},"__SHELL_INVOKE_KEY__":"k"})";
+    for (const char* frame : {"", "not a url", "https://", "https://a b/"}) {
+        EXPECT_FALSE(serve_page_message(ok, frame, dispatch)) << frame;
+    }
+    EXPECT_EQ(dispatched, 0);
+    EXPECT_EQ(*serve_page_message(ok, "about:blank", dispatch), "window.__SHELL_INTERNALS__.runCallback(2, \"x\")");
+}
+
+TEST(PageMessage, ConsoleErrorQuotesTheDescriptionAsAJsonString) {
+    EXPECT_EQ(console_error_script("bad \"x\"\n</script>"), "console.error(\"bad \\\"x\\\"\\n</script>\")");
+}
+
+TEST(AnswerScript, LargeObjectsAndArraysGoThroughJsonParse) {
+    // {"s":"<pad>'\\"} : 11 bytes around the padding, ending in a quote and a backslash to escape.
+    auto object_of_size = [](std::size_t n) { return "{\"s\":\"" + std::string(n - 11, 'a') + "'\\\\\"}"; };
+    const std::string at = object_of_size(10240), over = object_of_size(10241);
+    ASSERT_EQ(at.size(), 10240u);
+    ASSERT_EQ(over.size(), 10241u);
+
+    EXPECT_EQ(run_callback_script(5, at), "window.__SHELL_INTERNALS__.runCallback(5, " + at + ")");
+    std::string escaped = over;
+    escaped.replace(escaped.size() - 5, 5, "\\'\\\\\\\\\"}");
+    EXPECT_EQ(run_callback_script(5, over), "window.__SHELL_INTERNALS__.runCallback(5, JSON.parse('" + escaped + "'))");
+
+    const std::string long_string = "\"" + std::string(20000, 'a') + "\"";
+    EXPECT_EQ(run_callback_script(1, long_string), "window.__SHELL_INTERNALS__.runCallback(1, " + long_string + ")");
+    const std::string long_array = "[" + std::string(20000, '1') + "]";
+    EXPECT_TRUE(run_callback_script(1, long_array).starts_with("window.__SHELL_INTERNALS__.runCallback(1, JSON.parse('["));
+}
+
+TEST(AnswerScript, PicksTheCallbackAndWritesBytesAsNumbers) {
+    BridgeRequest r;
+    r.success_id = 3;
+    r.error_id = 4;
+    EXPECT_EQ(reply_script(r, BridgeReply::success(RawBytes{0, 7, 255})),
+              "window.__SHELL_INTERNALS__.runCallback(3, [0,7,255])");
+    EXPECT_EQ(reply_script(r, BridgeReply::success(RawBytes{})), "window.__SHELL_INTERNALS__.runCallback(3, [])");
+    EXPECT_EQ(reply_script(r, BridgeReply::error("Command c not found")),
+              "window.__SHELL_INTERNALS__.runCallback(4, \"Command c not found\")");
+}
+
+}  // namespace
+}  // namespace nesk::bridge

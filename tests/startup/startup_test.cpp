@@ -114,11 +114,14 @@ TEST(StartupDeathTest, AContextThreadThatDeliversNothingExitsWith101) {
 }
 
 // Deep enough recursion to run off any stack; the volatile frame defeats tail calls.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
 int recurse(int depth) {
     volatile char frame[1024];
     frame[0] = static_cast<char>(depth);
     return recurse(depth + 1) + frame[0];
 }
+#pragma GCC diagnostic pop
 
 TEST(StartupDeathTest, AStackOverflowOnAnyThreadIsReportedAndAborts) {
     EXPECT_EXIT(

@@ -1,0 +1,88 @@
+#include "assets/text_decoding.hpp"
+
+#include <cstdint>
+
+namespace nesk::assets {
+namespace {
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Length of the well-formed UTF-8 sequence at the start of `s`, or the length of its maximal
+// invalid prefix negated (at least -1), following the Unicode "maximal subpart" rule so the
+// number of U+FFFD matches what browsers produce.
+int next_sequence(std::string_view s) {
+    const auto b0 = static_cast<std::uint8_t>(s[0]);
+    if (b0 < 0x80) return 1;
+    int need;
+    std::uint8_t lo = 0x80, hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        need = 1;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        need = 2;
+        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xED) hi = 0x9F;  // no UTF-16 surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        need = 3;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return -1;
+    }
+    for (int i = 1; i <= need; ++i) {
+        if (static_cast<std::size_t>(i) >= s.size()) return -i;
+        const auto b = static_cast<std::uint8_t>(s[i]);
+        if (b < lo || b > hi) return -i;
+        lo = 0x80;
+        hi = 0xBF;
+    }
+    return need + 1;
+}
+
+}  // namespace
+
+std::string percent_decode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+            hex_value(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+std::string utf8_lossy(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const int n = next_sequence(bytes);
+        if (n > 0) {
+            out.append(bytes.substr(0, static_cast<std::size_t>(n)));
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else {
+            out.append("\xEF\xBF\xBD");
+            bytes.remove_prefix(static_cast<std::size_t>(-n));
+        }
+    }
+    return out;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const int n = next_sequence(bytes);
+        if (n < 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace nesk::assets

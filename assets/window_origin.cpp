@@ -1,0 +1,55 @@
+#include "assets/window_origin.hpp"
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include <boost/url/parse.hpp>
+#include <boost/url/url_view.hpp>
+
+namespace nesk::assets {
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Only these schemes have tuple origins; every other scheme's origin is opaque.
+constexpr std::array<std::pair<std::string_view, std::uint16_t>, 5> kDefaultPorts{{
+    {"http", 80}, {"https", 443}, {"ws", 80}, {"wss", 443}, {"ftp", 21}}};
+
+std::string tuple_origin(std::string_view url, int depth) {
+    auto parsed = boost::urls::parse_uri(url);
+    if (!parsed) return "null";
+    const boost::urls::url_view& u = *parsed;
+    const std::string scheme = lower(u.scheme());
+
+    // A blob: URL carries the origin of the URL it wraps.
+    if (scheme == "blob" && depth == 0) {
+        const std::string inner = tuple_origin(std::string_view(u.encoded_path()), depth + 1);
+        return (inner.rfind("http://", 0) == 0 || inner.rfind("https://", 0) == 0) ? inner : "null";
+    }
+    for (const auto& [known, default_port] : kDefaultPorts) {
+        if (scheme != known) continue;
+        if (!u.has_authority() || u.encoded_host().empty()) return "null";
+        std::string origin = scheme + "://" + lower(std::string_view(u.encoded_host()));
+        if (u.has_port() && !u.port().empty()) {
+            // port_number() is 0 for a port that does not fit 16 bits: not a valid URL.
+            const std::uint16_t port = u.port_number();
+            if (port == 0 && u.port().find_first_not_of('0') != std::string_view::npos) return "null";
+            if (port != default_port) origin += ":" + std::to_string(port);
+        }
+        return origin;
+    }
+    return "null";
+}
+
+}  // namespace
+
+std::string window_origin(std::string_view window_url) { return tuple_origin(window_url, 0); }
+
+}  // namespace nesk::assets

@@ -1,0 +1,117 @@
+#include "src/startup.hpp"
+
+#include "assets/asset_table.hpp"
+#include "assets/shell_scheme_handler.hpp"
+#include "assets/window_origin.hpp"
+#include "bridge/bridge.hpp"
+#include "bridge/module_registry.hpp"
+#include "config/app_context.hpp"
+#include "config/build_context.hpp"
+#include "shell/event_loop.hpp"
+#include "shell/fatal.hpp"
+#include "shell/gtk/application.hpp"
+#include "src/context_thread.hpp"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <system_error>
+
+namespace nesk {
+namespace {
+
+// The operating-system name the page scripts receive on this build.
+constexpr const char* kOsName = "linux";
+
+[[noreturn]] void fail_build(const std::string& description) {
+    fatal("error while running NESK: " + description);
+}
+
+void check_step(const std::optional<std::string>& error) {
+    if (error) fail_build(*error);
+}
+
+// The URL a window's web view loads, and the origin its packaged-asset answers name.
+std::string window_origin_of(const WindowSpec& spec) {
+    if (spec.url.kind == WindowUrl::Kind::Packaged) return "shell://localhost";
+    return assets::window_origin(spec.url.text);
+}
+
+}  // namespace
+
+void run_application_main() {
+    assert_main_thread("the application");
+
+    // The per-run key, before any other application object.
+    std::optional<bridge::BridgeKey> key;
+    try {
+        key.emplace(bridge::BridgeKey::generate());
+    } catch (const std::system_error& e) {
+        fatal(std::string("failed to read 16 random bytes for the bridge key: ") + e.what());
+    }
+
+    // Everything compiled in, built on its own thread while this one waits.
+    const assets::AssetTable& assets = assets::packaged_assets();
+    std::shared_ptr<const AppContext> context =
+        build_on_context_thread<AppContext>([&assets] { return build_app_context(assets); });
+
+    // The application: event loop, built-in modules and the bridge's shared state.
+    EventLoop loop;
+
+    auto modules = std::make_shared<bridge::ModuleRegistry>();
+    check_step(bridge::register_builtin_modules(*modules));
+    auto channel_data = bridge::make_bridge_state();
+    check_step(bridge::register_channel_module(*modules, channel_data));
+    check_step(modules->initialise_all());
+
+    std::map<std::string, WebViewHandle*, std::less<>> web_views;
+    bridge::PageScriptSettings script_settings;
+    script_settings.freeze_object_prototype = context->config.security.freezeObjectPrototype;
+    script_settings.plugin_global_scripts = context->pluginGlobalScripts;
+    // The request script is rendered here, once, with the key; the key is not kept elsewhere.
+    bridge::Bridge page_bridge(
+        std::move(*key), context->access, modules,
+        [&web_views](std::string_view label) -> WebViewHandle* {
+            auto it = web_views.find(label);
+            return it == web_views.end() ? nullptr : it->second;
+        },
+        kOsName, std::move(script_settings));
+    key.reset();
+
+    gtk::ShellHooks hooks;
+    hooks.web_view_hooks = [&](const WindowSpec& spec, std::string_view ipc_forward_js) {
+        WebViewHooks web;
+        const std::string label = spec.label;
+        std::vector<HttpHeader> extra_headers;
+        for (auto& [name, value] : extra_response_header_pairs(context->config.security.extraResponseHeaders))
+            extra_headers.push_back({name, value});
+        web.schemes.push_back(
+            {"shell", assets::make_shell_scheme_handler(assets, window_origin_of(spec), std::move(extra_headers))});
+        web.schemes.push_back({"ipc", [&page_bridge, label](HttpRequest request, SchemeResponder respond) {
+                                   const HttpRequest* req = &request;
+                                   page_bridge.handle_scheme_request(
+                                       label, request, [req] { return std::optional(req->body); }, respond);
+                               }});
+        web.ipc_message = [&page_bridge, label](std::string_view text, std::string_view frame_url) {
+            page_bridge.handle_page_message(label, text, frame_url);
+        };
+        web.init_scripts = page_bridge.page_scripts(label, label, ipc_forward_js);
+        return web;
+    };
+    hooks.page_events = page_bridge.event_sink();
+    hooks.close_listener_registered = [&page_bridge](std::string_view window_label) {
+        return page_bridge.has_listener("shell://close-requested", window_label);
+    };
+    hooks.web_view_created = [&web_views](std::string_view label, WebViewHandle* view) {
+        if (view)
+            web_views[std::string(label)] = view;
+        else
+            web_views.erase(std::string(label));
+    };
+
+    int status = gtk::run_application(context, loop, std::move(hooks));
+    std::exit(status);
+}
+
+}  // namespace nesk

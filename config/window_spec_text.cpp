@@ -170,13 +170,15 @@ WindowSpecResult failure(std::string message) { return {std::nullopt, std::move(
 WindowSpecResult parse_window_spec(std::string_view json_text) {
     json::basic_parser<Handler> parser{json::parse_options{}};
     json::error_code ec;
-    parser.write_some(false, json_text.data(), json_text.size(), ec);
+    const std::size_t used = parser.write_some(false, json_text.data(), json_text.size(), ec);
     if (const auto& error = parser.handler().error()) return failure(*error);
+    // The parser stops after one complete document; anything but white space after it is an error.
+    if (!ec && used != json_text.size()) ec = json::error::extra_data;
     if (ec) return failure(ec.message());
     return {parser.handler().take(), {}};
 }
 
-WindowSpecResult parse_window_spec(const json::value& json) {
+WindowSpecResult window_spec_from_json(const json::value& json) {
     if (!json.is_object()) {
         return failure("invalid type: " + json_read::describe(json) + ", expected " + std::string(kExpectedObject));
     }

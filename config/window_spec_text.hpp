@@ -24,7 +24,7 @@ struct WindowSpecResult {
 WindowSpecResult parse_window_spec(std::string_view json_text);
 
 // The same rules for an already parsed value (which can no longer hold a repeated key).
-WindowSpecResult parse_window_spec(const boost::json::value& json);
+WindowSpecResult window_spec_from_json(const boost::json::value& json);
 
 // External for an absolute "https"/"http" URL, CustomScheme for any other absolute URL,
 // otherwise a packaged path.

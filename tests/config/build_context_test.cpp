@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "assets/asset_table.hpp"
+#include "assets/default_icon.hpp"
+#include "bridge/access_policy.hpp"
+#include "config/build_context.hpp"
+#include "config/build_values.hpp"
+
+namespace nesk {
+namespace {
+
+TEST(BuildAppContext, HoldsEveryPartWithoutCopyingCompiledData) {
+    const assets::AssetTable& table = assets::packaged_assets();
+    const AppContext context = build_app_context(table);
+
+    EXPECT_EQ(context.assets, &table);
+    ASSERT_EQ(context.config.windowSpecs.size(), 1u);
+    EXPECT_EQ(context.config.windowSpecs.front().label, "main");
+    EXPECT_EQ(context.config.windowSpecs.front().url, WindowUrl::external(std::string(kWebOrigin)));
+    EXPECT_EQ(context.identity.identifier, context.config.identifier);
+    EXPECT_EQ(context.identity.versionNumbers.minor, 1u);
+
+    ASSERT_TRUE(context.defaultWindowIcon);
+    EXPECT_EQ(context.defaultWindowIcon->width, 32u);
+    EXPECT_EQ(context.defaultWindowIcon->height, 32u);
+    EXPECT_EQ(context.defaultWindowIcon->rgba.data(), assets::default_window_icon().rgba.data());
+
+    EXPECT_FALSE(context.appIconBytes);
+    EXPECT_FALSE(context.pluginGlobalScripts);
+    ASSERT_TRUE(context.access);
+    EXPECT_FALSE(context.access->application_commands_checked());
+}
+
+}  // namespace
+}  // namespace nesk

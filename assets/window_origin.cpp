@@ -1,6 +1,7 @@
 #include "assets/window_origin.hpp"
 
 #include <array>
+#include <charconv>
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -38,9 +39,11 @@ std::string tuple_origin(std::string_view url, int depth) {
         if (!u.has_authority() || u.encoded_host().empty()) return "null";
         std::string origin = scheme + "://" + lower(std::string_view(u.encoded_host()));
         if (u.has_port() && !u.port().empty()) {
-            // port_number() is 0 for a port that does not fit 16 bits: not a valid URL.
-            const std::uint16_t port = u.port_number();
-            if (port == 0 && u.port().find_first_not_of('0') != std::string_view::npos) return "null";
+            // Boost.URL accepts any digit run and wraps it to 16 bits; a URL parser refuses it.
+            const std::string_view text = u.port();
+            unsigned long port = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+            if (ec != std::errc{} || end != text.data() + text.size() || port > 65535) return "null";
             if (port != default_port) origin += ":" + std::to_string(port);
         }
         return origin;

@@ -154,9 +154,15 @@ UrlPattern::Component UrlPattern::compile(std::string_view input,
     check_pattern_length(input);
     const std::vector<Part> parts = parse_pattern_string(input, options, encode);
     RegexAndNames generated = generate_regex(parts, options);
+    if (generated.names.size() > kMaxGroups) {
+        throw UrlPatternError("more than " + std::to_string(kMaxGroups) + " groups in \"" +
+                              std::string(input) + "\"");
+    }
     Component component;
     try {
-        component.regex = std::regex(generated.source, regex_flags(options.ignoreCase));
+        const auto flags = regex_flags(options.ignoreCase);
+        component.regex = std::regex(generated.source, flags);
+        component.verdict = std::regex(generate_regex(parts, options, false).source, flags);
     } catch (const std::regex_error& error) {
         throw UrlPatternError("invalid regular expression in \"" + std::string(input) +
                               "\": " + error.what());
@@ -171,7 +177,7 @@ UrlPattern::Component UrlPattern::compile(std::string_view input,
 
 bool UrlPattern::matches_special_scheme(const Component& protocol) {
     for (std::string_view scheme : kSpecialSchemes) {
-        if (full_match(protocol.regex, scheme)) return true;
+        if (full_match(protocol.verdict, scheme)) return true;
     }
     return false;
 }
@@ -249,7 +255,7 @@ bool UrlPattern::has_regexp_groups() const {
     return false;
 }
 
-std::optional<UrlPatternResult> UrlPattern::match(const UrlPatternInit& input) const {
+std::optional<UrlPatternResult> UrlPattern::match(const UrlPatternInit& input, bool capture) const {
     // Members are all set here: the caller has turned the URL into component strings.
     const std::array<const Component*, 8> components = {&protocol_, &username_, &password_,
                                                          &hostname_, &port_, &pathname_,
@@ -257,28 +263,27 @@ std::optional<UrlPatternResult> UrlPattern::match(const UrlPatternInit& input) c
     const std::array<const std::optional<std::string>*, 8> values = {
         &input.protocol, &input.username, &input.password, &input.hostname,
         &input.port, &input.pathname, &input.search, &input.hash};
-    std::array<std::cmatch, 8> groups;
+    // The verdict first: a failing URL never pays for captures.
     for (std::size_t i = 0; i < components.size(); ++i) {
         const std::string& text = **values[i];
         if (text.size() > kMaxInputLength) return std::nullopt;
-        try {
-            if (!full_match(components[i]->regex, text, &groups[i])) return std::nullopt;
-        } catch (const std::regex_error&) {
-            return std::nullopt;  // the matcher gave up (resource limits): no match
-        }
+        if (!full_match(components[i]->verdict, text)) return std::nullopt;
     }
     UrlPatternResult result;
+    if (!capture) return result;
     const std::array<UrlPatternComponentResult*, 8> out = {
         &result.protocol, &result.username, &result.password, &result.hostname,
         &result.port, &result.pathname, &result.search, &result.hash};
     for (std::size_t i = 0; i < components.size(); ++i) {
-        *out[i] = component_result(*components[i], **values[i], groups[i]);
+        std::cmatch groups;
+        if (!full_match(components[i]->regex, **values[i], &groups)) return std::nullopt;
+        *out[i] = component_result(*components[i], **values[i], groups);
     }
     return result;
 }
 
-std::optional<UrlPatternResult> UrlPattern::exec(std::string_view url,
-                                                 std::optional<std::string_view> baseUrl) const {
+std::optional<UrlPatternInit> UrlPattern::components_of(std::string_view url,
+                                                        std::optional<std::string_view> baseUrl) {
     if (url.size() > kMaxInputLength || (baseUrl && baseUrl->size() > kMaxInputLength)) {
         return std::nullopt;
     }
@@ -298,26 +303,47 @@ std::optional<UrlPatternResult> UrlPattern::exec(std::string_view url,
     components.pathname = parsed->serialized_path();
     components.search = parsed->query.value_or("");
     components.hash = parsed->fragment.value_or("");
-    return match(components);
+    return components;
 }
 
-std::optional<UrlPatternResult> UrlPattern::exec(const UrlPatternInit& input) const {
+std::optional<UrlPatternInit> UrlPattern::components_of(const UrlPatternInit& input) {
     bool tooLong = false;
     check_init_lengths(input, kMaxInputLength, tooLong);
     if (tooLong) return std::nullopt;
     try {
         const UrlPatternInit empty{"", "", "", "", "", "", "", "", std::nullopt};
-        return match(process_init(input, InitType::Url, empty));
+        return process_init(input, InitType::Url, empty);
     } catch (const UrlPatternError&) {
         return std::nullopt;
     }
 }
 
-bool UrlPattern::test(std::string_view url, std::optional<std::string_view> baseUrl) const {
-    return exec(url, baseUrl).has_value();
+std::optional<UrlPatternResult> UrlPattern::run(const std::optional<UrlPatternInit>& components,
+                                                bool capture) const {
+    if (!components) return std::nullopt;
+    try {
+        return match(*components, capture);
+    } catch (const std::regex_error&) {
+        return std::nullopt;  // the matcher gave up on its resource limits: no match
+    }
 }
 
-bool UrlPattern::test(const UrlPatternInit& input) const { return exec(input).has_value(); }
+std::optional<UrlPatternResult> UrlPattern::exec(std::string_view url,
+                                                 std::optional<std::string_view> baseUrl) const {
+    return run(components_of(url, baseUrl), true);
+}
+
+std::optional<UrlPatternResult> UrlPattern::exec(const UrlPatternInit& input) const {
+    return run(components_of(input), true);
+}
+
+bool UrlPattern::test(std::string_view url, std::optional<std::string_view> baseUrl) const {
+    return run(components_of(url, baseUrl), false).has_value();
+}
+
+bool UrlPattern::test(const UrlPatternInit& input) const {
+    return run(components_of(input), false).has_value();
+}
 
 const std::optional<std::string>* UrlPatternComponentResult::group(std::string_view name) const {
     for (const auto& [key, value] : groups) {

@@ -57,12 +57,14 @@ struct UrlPatternResult {
 
 class UrlPattern {
 public:
-    // Longest pattern text (string form, or any one component) accepted. Longer patterns are
-    // refused: the regular-expression compiler and matcher recurse, and their depth grows with
-    // the pattern.
-    static constexpr std::size_t kMaxPatternLength = 2048;
-    // Longest URL (or component input) matched; longer inputs never match.
-    static constexpr std::size_t kMaxInputLength = 8192;
+    // Limits that keep every match bounded on the main thread. The matcher runs breadth-first
+    // (no backtracking, no recursion that grows with the input), so its time grows with input
+    // length x pattern size, times the group count when capturing. Real grant patterns and
+    // origin URLs are a few dozen bytes. Longer patterns, or more groups in one component, are
+    // refused with UrlPatternError; longer inputs never match.
+    static constexpr std::size_t kMaxPatternLength = 512;  // string form, or one component
+    static constexpr std::size_t kMaxGroups = 32;          // per component
+    static constexpr std::size_t kMaxInputLength = 2048;   // URL, base URL, or one component
 
     // Constructor-string form, e.g. "https://*.example.com/books/:id". A relative pattern
     // ("/books/:id") needs `baseUrl`. Throws UrlPatternError.
@@ -76,7 +78,7 @@ public:
     bool test(std::string_view url, std::optional<std::string_view> baseUrl = std::nullopt) const;
     bool test(const UrlPatternInit& input) const;
 
-    // The per-component groups of a match, or none.
+    // The per-component groups of a match, or none. Never throws.
     std::optional<UrlPatternResult> exec(std::string_view url,
                                          std::optional<std::string_view> baseUrl = std::nullopt) const;
     std::optional<UrlPatternResult> exec(const UrlPatternInit& input) const;
@@ -95,7 +97,8 @@ public:
     // One compiled component; internal, public only so the matcher's helpers can read it.
     struct Component {
         std::string pattern;  // normalised pattern string
-        std::regex regex;     // anchored at both ends
+        std::regex regex;     // anchored at both ends, capturing the groups
+        std::regex verdict;   // the same without captures, for test()
         std::vector<std::string> groupNames;
         bool hasRegexpGroups = false;
     };
@@ -106,7 +109,12 @@ private:
                              const url_pattern::PatternOptions& options);
     static bool matches_special_scheme(const Component& protocol);
     void create(const UrlPatternInit& init, UrlPatternOptions options);
-    std::optional<UrlPatternResult> match(const UrlPatternInit& components) const;
+    static std::optional<UrlPatternInit> components_of(std::string_view url,
+                                                       std::optional<std::string_view> baseUrl);
+    static std::optional<UrlPatternInit> components_of(const UrlPatternInit& input);
+    std::optional<UrlPatternResult> run(const std::optional<UrlPatternInit>& components,
+                                        bool capture) const;
+    std::optional<UrlPatternResult> match(const UrlPatternInit& components, bool capture) const;
 
     Component protocol_, username_, password_, hostname_, port_, pathname_, search_, hash_;
 };

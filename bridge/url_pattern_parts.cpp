@@ -305,7 +305,9 @@ std::vector<Part> parse_pattern_string(std::string_view input, const PatternOpti
     return PatternParser(tokenize(input, TokenizePolicy::Strict), options, encode).run();
 }
 
-RegexAndNames generate_regex(const std::vector<Part>& parts, const PatternOptions& options) {
+RegexAndNames generate_regex(const std::vector<Part>& parts, const PatternOptions& options,
+                             bool capture) {
+    const std::string open = capture ? "(" : "(?:";
     RegexAndNames out{"^", {}};
     std::string& r = out.source;
     for (const Part& part : parts) {
@@ -328,17 +330,17 @@ RegexAndNames generate_regex(const std::vector<Part>& parts, const PatternOption
             part.modifier == Modifier::ZeroOrMore || part.modifier == Modifier::OneOrMore;
         if (part.prefix.empty() && part.suffix.empty()) {
             if (!repeats) {
-                r += "(" + value + ")" + modifier_text(part.modifier);
+                r += open + value + ")" + modifier_text(part.modifier);
             } else {
-                r += "((?:" + value + ")" + modifier_text(part.modifier) + ")";
+                r += open + "(?:" + value + ")" + modifier_text(part.modifier) + ")";
             }
             continue;
         }
         if (!repeats) {
-            r += "(?:" + prefix + "(" + value + ")" + suffix + ")" + modifier_text(part.modifier);
+            r += "(?:" + prefix + open + value + ")" + suffix + ")" + modifier_text(part.modifier);
             continue;
         }
-        r += "(?:" + prefix + "((?:" + value + ")(?:" + suffix + prefix + "(?:" + value + "))*)" +
+        r += "(?:" + prefix + open + "(?:" + value + ")(?:" + suffix + prefix + "(?:" + value + "))*)" +
              suffix + ")";
         if (part.modifier == Modifier::ZeroOrMore) r += "?";
     }

@@ -56,7 +56,9 @@ struct RegexAndNames {
     std::string source;
     std::vector<std::string> names;
 };
-RegexAndNames generate_regex(const std::vector<Part>& parts, const PatternOptions& options);
+// Without `capture` the groups do not capture: cheaper to run when only the verdict counts.
+RegexAndNames generate_regex(const std::vector<Part>& parts, const PatternOptions& options,
+                             bool capture = true);
 std::string generate_pattern_string(const std::vector<Part>& parts, const PatternOptions& options);
 
 std::string escape_pattern_string(std::string_view input);

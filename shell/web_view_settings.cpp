@@ -8,6 +8,19 @@ DataStoreChoice choose_data_store(const WindowSpec& spec) {
     return {DataStoreChoice::Kind::Persistent, std::nullopt};
 }
 
+std::optional<std::string> initial_load_url(const WindowUrl& url) {
+    std::string text;
+    if (url.kind == WindowUrl::Kind::Packaged) {
+        std::string_view path = url.text;
+        while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+        text = "shell://localhost/" + std::string(path);
+    } else {
+        text = url.text;
+    }
+    if (text == "about:blank") return std::nullopt;
+    return text;
+}
+
 std::string uuid_text(const std::array<std::uint8_t, 16>& bytes) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;

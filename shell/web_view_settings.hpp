@@ -43,6 +43,10 @@ std::optional<DataStoreDirectories> data_store_directories(const DataStoreChoice
                                                            const std::filesystem::path& user_cache_dir,
                                                            std::string_view app_identifier);
 
+// The address the view loads first: a web or custom-scheme URL as written, a packaged page
+// under shell://localhost/. Absent for "about:blank", which is not loaded at all.
+std::optional<std::string> initial_load_url(const WindowUrl& url);
+
 // Settings every web view gets, whatever its WindowSpec says.
 struct FixedWebViewSettings {
     bool media_playback_requires_user_gesture = false;

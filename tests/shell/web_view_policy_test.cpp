@@ -1,6 +1,7 @@
 // Web-view decisions: navigation, responses, downloads, dialogs, permissions, data stores.
 #include "shell/media_permission.hpp"
 #include "shell/navigation_policy.hpp"
+#include "shell/web_view_scheme_request.hpp"
 #include "shell/web_view_settings.hpp"
 #include "shell/web_view_ui_policy.hpp"
 
@@ -114,6 +115,37 @@ TEST(WebViewSettings, DataStoreByIncognitoAndIdentifier) {
     for (std::string_view bad : {"", ".", "..", "../x", "a/b"}) {
         EXPECT_FALSE(data_store_directories({}, "/d", "/c", bad)) << bad;
     }
+}
+
+}  // namespace
+}  // namespace nesk
+
+namespace nesk {
+namespace {
+
+TEST(WebViewSettings, InitialLoadUrl) {
+    EXPECT_EQ(initial_load_url(WindowUrl::external("https://app.example/")), "https://app.example/");
+    EXPECT_EQ(initial_load_url(WindowUrl::packaged("index.html")), "shell://localhost/index.html");
+    EXPECT_EQ(initial_load_url(WindowUrl::packaged("/sub/page.html")), "shell://localhost/sub/page.html");
+    EXPECT_EQ(initial_load_url(WindowUrl::custom_scheme("app://x/")), "app://x/");
+    EXPECT_FALSE(initial_load_url(WindowUrl::custom_scheme("about:blank")));
+}
+
+TEST(WebViewSchemeRequest, Conversion) {
+    EXPECT_TRUE(make_scheme_request("POST", "ipc://localhost/x", {{"Content-Type", "application/json"}, {"X", "a\tb"}}, {1}));
+    EXPECT_FALSE(make_scheme_request("", "ipc://localhost/x", {}, {}));
+    EXPECT_FALSE(make_scheme_request("PO ST", "ipc://localhost/x", {}, {}));
+    EXPECT_FALSE(make_scheme_request("GET", "", {}, {}));
+    EXPECT_FALSE(make_scheme_request("GET", "ipc://x/", {{"Bad Name", "v"}}, {}));
+    EXPECT_FALSE(make_scheme_request("GET", "ipc://x/", {{"X", "line\r\nInjected: 1"}}, {}));
+    HttpResponse r = unreadable_request_response();
+    EXPECT_EQ(r.status, 404);
+    EXPECT_TRUE(r.headers.empty());
+    EXPECT_TRUE(r.body.empty());
+    EXPECT_TRUE(engine_reserved_scheme("HTTPS"));
+    EXPECT_FALSE(engine_reserved_scheme("ipc"));
+    EXPECT_FALSE(method_may_carry_body("GET"));
+    EXPECT_TRUE(method_may_carry_body("POST"));
 }
 
 }  // namespace

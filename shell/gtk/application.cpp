@@ -1,0 +1,203 @@
+#include "shell/gtk/application.hpp"
+
+#include <gtk/gtk.h>
+
+#include <exception>
+#include <map>
+#include <string>
+
+#include "assets/window_origin.hpp"
+#include "shell/fatal.hpp"
+#include "shell/gtk/application_appearance.hpp"
+#include "shell/gtk/application_web_view.hpp"
+#include "shell/gtk/main_loop.hpp"
+#include "shell/gtk/window.hpp"
+#include "shell/window_attributes.hpp"
+
+namespace nesk::gtk {
+namespace {
+
+struct OpenWindow {
+    std::string label;
+    bool follows_system_theme = true;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<WindowWebView> web_view;
+};
+
+std::string web_origin_of(const WindowSpec& spec) {
+    if (spec.url.kind == WindowUrl::Kind::Packaged) return "shell://localhost";
+    return assets::window_origin(spec.url.text);
+}
+
+// The icon refers to the compiled-in pixels, which outlive the application.
+GdkPixbuf* pixbuf_of(const std::optional<RgbaImage>& image) {
+    if (!image || image->width == 0 || image->height == 0 ||
+        image->rgba.size() < std::size_t{image->width} * image->height * 4)
+        return nullptr;
+    return gdk_pixbuf_new_from_data(image->rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image->width),
+                                    static_cast<int>(image->height), static_cast<int>(image->width * 4), nullptr,
+                                    nullptr);
+}
+
+class Application {
+public:
+    Application(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks)
+        : context_(std::move(context)), loop_(loop), hooks_(std::move(hooks)) {}
+
+    ~Application() {
+        release_windows();
+        appearance_.reset();
+        source_.reset();
+        if (app_) g_object_unref(app_);
+        if (icon_) g_object_unref(icon_);
+    }
+
+    int run() {
+        const AppIdentity& identity = context_->identity;
+        if (!g_get_prgname() && !identity.packageName.empty()) g_set_prgname(identity.packageName.c_str());
+        if (!identity.name.empty()) g_set_application_name(identity.name.c_str());
+
+        const char* id = g_application_id_is_valid(identity.identifier.c_str()) ? identity.identifier.c_str() : nullptr;
+        app_ = gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS);
+        g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
+        register_application();
+
+        if (g_application_get_is_remote(G_APPLICATION(app_))) {
+            // Another NESK already runs in this session: it presents its window on "activate".
+            g_application_run(G_APPLICATION(app_), 0, nullptr);
+            return 0;
+        }
+
+        source_ = std::make_unique<MainLoopSource>(loop_);
+        loop_.attach({.wake = [] { MainLoopSource::wake(); },
+                      .stop = [this] { g_application_quit(G_APPLICATION(app_)); },
+                      .close_window = [this](WindowId id) { close_window(id); },
+                      .set_inner_size =
+                          [this](WindowId id, LogicalSize size) {
+                              if (auto it = windows_.find(id); it != windows_.end()) it->second.window->set_inner_size(size);
+                          }});
+        loop_.set_page_event_sink(hooks_.page_events);
+        loop_.set_close_listener_query(hooks_.close_listener_registered);
+        loop_.set_handler([this](LifecycleEvent& event) {
+            if (std::holds_alternative<lifecycle::Ready>(event)) create_configured_windows();
+        });
+
+        // The application ends when the event loop says so, never because its last window went.
+        g_application_hold(G_APPLICATION(app_));
+        g_application_run(G_APPLICATION(app_), 0, nullptr);
+        const int status = loop_.finish();
+        release_windows();
+        return status;
+    }
+
+private:
+    void register_application() {
+        GError* error = nullptr;
+        if (g_application_register(G_APPLICATION(app_), nullptr, &error)) return;
+        // A session bus that refuses the name: run as a copy of our own rather than not at all.
+        g_clear_error(&error);
+        g_application_set_flags(G_APPLICATION(app_), G_APPLICATION_NON_UNIQUE);
+        if (g_application_register(G_APPLICATION(app_), nullptr, &error)) return;
+        std::string message = error ? error->message : "unknown error";
+        g_clear_error(&error);
+        fatal("error while running NESK: " + message);
+    }
+
+    static void on_activate(GApplication*, gpointer self) {
+        auto* app = static_cast<Application*>(self);
+        try {
+            app->activate();
+        } catch (const std::exception& e) {
+            fatal(std::string("error while running NESK: ") + e.what());
+        }
+    }
+
+    void activate() {
+        if (loop_.launched()) {
+            // A second launch in the session: bring the running window forward instead.
+            bool any_visible = false;
+            for (auto& [id, open] : windows_) any_visible = any_visible || open.window->visible();
+            loop_.reopen(any_visible);
+            for (auto& [id, open] : windows_) open.window->present();
+            return;
+        }
+        icon_ = pixbuf_of(context_->defaultWindowIcon);
+        if (icon_) gtk_window_set_default_icon(icon_);
+        appearance_ = std::make_unique<DesktopAppearanceWatcher>(
+            g_application_get_dbus_connection(G_APPLICATION(app_)), [this](Theme theme) {
+                if (loop_.ended()) return;
+                for (auto& [id, open] : windows_)
+                    if (open.follows_system_theme) loop_.window_theme_observed(id, theme);
+            });
+        loop_.launch_finished();
+    }
+
+    void create_configured_windows() {
+        for (const WindowSpec& spec : context_->config.windowSpecs) {
+            if (!spec.create) continue;
+            try {
+                create_window(spec);
+            } catch (const std::exception& e) {
+                fatal(std::string("Failed to setup app: ") + e.what());
+            }
+        }
+    }
+
+    void create_window(const WindowSpec& spec) {
+        OpenWindow open;
+        open.label = spec.label;
+        open.follows_system_theme = !spec.theme;
+        open.window = std::make_unique<Window>(app_, window_attributes(spec), loop_, icon_);
+        open.window->show();
+        WebViewHooks web = hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, window_web_view_ipc_forward())
+                                                 : WebViewHooks{};
+        open.web_view = create_window_web_view(open.window->gtk_window(), open.window->content(), spec,
+                                               std::move(web), loop_, hooks_.page_events,
+                                               context_->identity.identifier, web_origin_of(spec));
+        const WindowId id = open.window->id();
+        loop_.windows().insert(id, open.window->record(spec.theme.value_or(appearance_->current())));
+        WebViewHandle* handle = open.web_view.get();
+        windows_.emplace(id, std::move(open));
+        if (hooks_.web_view_created) hooks_.web_view_created(spec.label, handle);
+    }
+
+    void close_window(WindowId id) {
+        auto it = windows_.find(id);
+        if (it == windows_.end()) return;
+        OpenWindow open = std::move(it->second);
+        windows_.erase(it);
+        if (hooks_.web_view_created) hooks_.web_view_created(open.label, nullptr);
+        open.web_view.reset();
+        open.window->close();  // reported to the loop as destroyed
+    }
+
+    // At the end of the run: whatever is still open goes without being reported.
+    void release_windows() {
+        auto windows = std::move(windows_);
+        windows_.clear();
+        for (auto& [id, open] : windows) {
+            if (hooks_.web_view_created) hooks_.web_view_created(open.label, nullptr);
+            open.web_view.reset();
+            open.window.reset();
+        }
+    }
+
+    std::shared_ptr<const AppContext> context_;
+    EventLoop& loop_;
+    ShellHooks hooks_;
+    GtkApplication* app_ = nullptr;
+    GdkPixbuf* icon_ = nullptr;
+    std::unique_ptr<MainLoopSource> source_;
+    std::unique_ptr<DesktopAppearanceWatcher> appearance_;
+    std::map<WindowId, OpenWindow> windows_;
+};
+
+}  // namespace
+
+int run_application(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks) {
+    assert_main_thread("The application");
+    Application app(std::move(context), loop, std::move(hooks));
+    return app.run();
+}
+
+}  // namespace nesk::gtk

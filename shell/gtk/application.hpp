@@ -1,0 +1,35 @@
+// The GTK application: one desktop application per session, its windows created at launch, run
+// until the event loop says it has ended.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "config/app_context.hpp"
+#include "shell/event_loop.hpp"
+#include "shell/page_event.hpp"
+#include "shell/web_view_port.hpp"
+
+namespace nesk::gtk {
+
+// What start-up plugs into the shell.
+struct ShellHooks {
+    // Schemes, page-message handler and page scripts of a window's web view; `ipc_forward_js` is
+    // the web view's own statements for sending `message` to the "ipc" page-message channel.
+    std::function<WebViewHooks(const WindowSpec&, std::string_view ipc_forward_js)> web_view_hooks;
+    // Receives every page event of every window.
+    PageEventSink page_events;
+    // Whether a page listens for "shell://close-requested" on that window; one that does keeps
+    // the window open.
+    std::function<bool(std::string_view window_label)> close_listener_registered;
+    // A window's web view came to life, or (null) went away.
+    std::function<void(std::string_view window_label, WebViewHandle* web_view)> web_view_created;
+};
+
+// Runs the application on the main thread: registers it (a second launch in the same session
+// only brings the running window to the front and returns 0), creates the configured windows at
+// launch and runs the main loop until the event loop ends. Returns the exit status.
+int run_application(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks);
+
+}  // namespace nesk::gtk

@@ -1,0 +1,70 @@
+#include "shell/gtk/main_loop.hpp"
+
+#include <climits>
+#include <exception>
+#include <string>
+
+#include "shell/fatal.hpp"
+
+namespace nesk::gtk {
+namespace {
+
+struct LoopSource {
+    GSource base;
+    EventLoop* loop;
+};
+
+// Handlers run inside these C callbacks; nothing may unwind through GLib.
+template <class F>
+void guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        fatal(std::string("error while running NESK: ") + e.what());
+    } catch (...) {
+        fatal("error while running NESK: unknown exception in an event handler");
+    }
+}
+
+gboolean prepare(GSource* source, gint* timeout) {
+    EventLoop& loop = *reinterpret_cast<LoopSource*>(source)->loop;
+    guarded([&] { loop.before_sleep(); });
+    auto limit = loop.sleep_timeout();
+    *timeout = !limit ? -1 : static_cast<gint>(std::min<long long>(limit->count(), INT_MAX));
+    return FALSE;
+}
+
+gboolean check(GSource* source) {
+    EventLoop& loop = *reinterpret_cast<LoopSource*>(source)->loop;
+    guarded([&] { loop.after_wake(); });
+    return FALSE;
+}
+
+gboolean dispatch(GSource*, GSourceFunc, gpointer) { return G_SOURCE_CONTINUE; }
+
+GSourceFuncs kFuncs = {prepare, check, dispatch, nullptr, nullptr, nullptr};
+
+// Sources are prepared and checked in priority order, and GLib skips those below one that is
+// already ready; the hooks must run on every iteration, so this source comes first. It never
+// becomes ready itself, so it holds nothing else back.
+constexpr gint kPriority = G_PRIORITY_HIGH - 100;
+
+}  // namespace
+
+MainLoopSource::MainLoopSource(EventLoop& loop) {
+    assert_main_thread("The main loop source");
+    source_ = g_source_new(&kFuncs, sizeof(LoopSource));
+    reinterpret_cast<LoopSource*>(source_)->loop = &loop;
+    g_source_set_priority(source_, kPriority);
+    g_source_set_name(source_, "nesk event loop");
+    g_source_attach(source_, nullptr);
+}
+
+MainLoopSource::~MainLoopSource() {
+    g_source_destroy(source_);
+    g_source_unref(source_);
+}
+
+void MainLoopSource::wake() { g_main_context_wakeup(nullptr); }
+
+}  // namespace nesk::gtk

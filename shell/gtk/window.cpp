@@ -1,0 +1,171 @@
+#include "shell/gtk/window.hpp"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "shell/fatal.hpp"
+
+namespace nesk::gtk {
+namespace {
+
+int px(double points) { return static_cast<int>(std::lround(points)); }
+
+// The header bar's buttons, in the desktop's usual order: what the window allows and no more.
+std::string decoration_layout(const WindowAttributes& a) {
+    std::string buttons;
+    auto add = [&](const char* name) {
+        if (!buttons.empty()) buttons += ',';
+        buttons += name;
+    };
+    if (a.minimizable) add("minimize");
+    if (a.maximizable && a.resizable) add("maximize");
+    if (a.closable) add("close");
+    return ":" + buttons;
+}
+
+}  // namespace
+
+Window::Window(GtkApplication* app, const WindowAttributes& attributes, EventLoop& loop, GdkPixbuf* icon)
+    : attributes_(attributes), loop_(loop) {
+    if (!on_main_thread()) fatal("Windows can only be created on the main thread");
+    GtkWidget* widget = gtk_application_window_new(app);
+    if (!widget) throw std::runtime_error("Couldn't create the GTK window");
+    window_ = GTK_WINDOW(widget);
+    id_ = WindowId{reinterpret_cast<std::uintptr_t>(window_)};
+
+    // The window title is fixed; the page's document title never reaches it.
+    gtk_window_set_title(window_, attributes_.title.c_str());
+    if (attributes_.decorations) {
+        header_ = GTK_HEADER_BAR(gtk_header_bar_new());
+        gtk_header_bar_set_title(header_, attributes_.title.c_str());
+        gtk_header_bar_set_show_close_button(header_, TRUE);
+        gtk_header_bar_set_decoration_layout(header_, decoration_layout(attributes_).c_str());
+        gtk_widget_show(GTK_WIDGET(header_));
+        gtk_window_set_titlebar(window_, GTK_WIDGET(header_));
+    } else {
+        gtk_window_set_decorated(window_, FALSE);
+    }
+
+    content_ = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(content_));
+    gtk_widget_show(GTK_WIDGET(content_));
+
+    // Sizes are the content's, below the header bar: the page gets exactly the logical size asked
+    // for, and the minimum holds for the content whatever the header bar's height is.
+    gtk_window_set_default_size(window_, px(attributes_.content_size.width), px(attributes_.content_size.height));
+    if (attributes_.min_size)
+        gtk_widget_set_size_request(GTK_WIDGET(content_), px(attributes_.min_size->width),
+                                    px(attributes_.min_size->height));
+    if (attributes_.max_size) {
+        GdkGeometry geometry{};
+        geometry.max_width = px(std::min(attributes_.max_size->width, 1e7));
+        geometry.max_height = px(std::min(attributes_.max_size->height, 1e7));
+        gtk_window_set_geometry_hints(window_, nullptr, &geometry, GDK_HINT_MAX_SIZE);
+    }
+    if (attributes_.position)
+        gtk_window_move(window_, px(attributes_.position->x), px(attributes_.position->y));
+    else if (attributes_.center)
+        gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+
+    gtk_window_set_resizable(window_, attributes_.resizable);
+    gtk_window_set_deletable(window_, attributes_.closable);
+    gtk_window_set_accept_focus(window_, attributes_.focusable);
+    gtk_window_set_focus_on_map(window_, attributes_.focus && attributes_.focusable);
+    if (attributes_.level == kFloatingWindowLevel) gtk_window_set_keep_above(window_, TRUE);
+    if (attributes_.level == kBelowNormalWindowLevel) gtk_window_set_keep_below(window_, TRUE);
+    if (attributes_.visible_on_all_workspaces) gtk_window_stick(window_);
+    if (icon) gtk_window_set_icon(window_, icon);
+
+    g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+    g_signal_connect(content_, "size-allocate", G_CALLBACK(on_content_allocate), this);
+    g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(on_scale_factor), this);
+    g_signal_connect(window_, "notify::is-active", G_CALLBACK(on_active), this);
+}
+
+Window::~Window() {
+    if (destroyed_) return;
+    g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(content_, this);
+    gtk_widget_destroy(GTK_WIDGET(window_));
+}
+
+WindowRecord Window::record(Theme theme) const {
+    WindowRecord r;
+    r.label = attributes_.label;
+    r.focusable = attributes_.focusable;
+    r.scale_factor = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+    r.inner_size = to_physical(attributes_.content_size, r.scale_factor);
+    r.theme = theme;
+    return r;
+}
+
+void Window::show() {
+    if (!attributes_.visible) return;
+    if (attributes_.maximized) gtk_window_maximize(window_);
+    if (attributes_.fullscreen) gtk_window_fullscreen(window_);
+    if (attributes_.focus)
+        gtk_window_present(window_);
+    else
+        gtk_widget_show(GTK_WIDGET(window_));
+}
+
+void Window::present() {
+    if (!destroyed_) gtk_window_present(window_);
+}
+
+bool Window::visible() const { return !destroyed_ && gtk_widget_get_visible(GTK_WIDGET(window_)); }
+
+void Window::close() {
+    if (!destroyed_) gtk_widget_destroy(GTK_WIDGET(window_));
+}
+
+void Window::set_inner_size(LogicalSize size) {
+    if (!destroyed_) gtk_window_resize(window_, px(size.width), px(size.height));
+}
+
+LogicalSize Window::content_size() const {
+    GtkAllocation a;
+    gtk_widget_get_allocation(GTK_WIDGET(content_), &a);
+    return {static_cast<double>(a.width), static_cast<double>(a.height)};
+}
+
+gboolean Window::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+    auto* w = static_cast<Window*>(self);
+    // The core decides whether the window closes; it never closes by itself.
+    w->loop_.window_close_requested(w->id_);
+    return TRUE;
+}
+
+void Window::on_destroy(GtkWidget*, gpointer self) {
+    auto* w = static_cast<Window*>(self);
+    w->destroyed_ = true;
+    w->loop_.window_destroyed(w->id_);
+}
+
+gboolean Window::on_configure(GtkWidget*, GdkEventConfigure*, gpointer self) {
+    auto* w = static_cast<Window*>(self);
+    gint x = 0, y = 0;
+    gtk_window_get_position(w->window_, &x, &y);
+    w->loop_.window_moved(w->id_, {static_cast<double>(x), static_cast<double>(y)});
+    return FALSE;
+}
+
+void Window::on_content_allocate(GtkWidget*, GdkRectangle* allocation, gpointer self) {
+    auto* w = static_cast<Window*>(self);
+    w->loop_.window_resized(w->id_, {static_cast<double>(allocation->width), static_cast<double>(allocation->height)});
+}
+
+void Window::on_scale_factor(GObject*, GParamSpec*, gpointer self) {
+    auto* w = static_cast<Window*>(self);
+    w->loop_.window_scale_changed(w->id_, gtk_widget_get_scale_factor(GTK_WIDGET(w->window_)), w->content_size());
+}
+
+void Window::on_active(GObject*, GParamSpec*, gpointer self) {
+    auto* w = static_cast<Window*>(self);
+    w->loop_.window_focus_changed(w->id_, gtk_window_is_active(w->window_));
+}
+
+}  // namespace nesk::gtk

@@ -1,0 +1,57 @@
+// The native GTK window of one WindowSpec: a header bar in place of the overlay title bar, a
+// content box for the web view, and the window's changes reported to the event loop.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "shell/event_loop.hpp"
+#include "shell/window_attributes.hpp"
+
+namespace nesk::gtk {
+
+class Window {
+public:
+    // Builds the window; it is shown by show(). Main thread only. Throws std::runtime_error.
+    Window(GtkApplication* app, const WindowAttributes& attributes, EventLoop& loop, GdkPixbuf* icon);
+    // Destroys the native window if it is still there, without reporting it.
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    WindowId id() const { return id_; }
+    GtkWindow* gtk_window() const { return window_; }
+    GtkHeaderBar* header_bar() const { return header_; }
+    // Where the web view goes; it fills the window below the header bar.
+    GtkBox* content() const { return content_; }
+
+    // The record the window enters the window store with.
+    WindowRecord record(Theme theme) const;
+
+    // Shows the window as the attributes ask (visible, focused, maximized, full screen).
+    void show();
+    void present();
+    bool visible() const;
+    // Destroys the native window; the event loop hears of it as destroyed.
+    void close();
+    void set_inner_size(LogicalSize size);
+
+private:
+    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+    static void on_destroy(GtkWidget*, gpointer self);
+    static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
+    static void on_content_allocate(GtkWidget*, GdkRectangle*, gpointer self);
+    static void on_scale_factor(GObject*, GParamSpec*, gpointer self);
+    static void on_active(GObject*, GParamSpec*, gpointer self);
+
+    LogicalSize content_size() const;
+
+    WindowAttributes attributes_;
+    EventLoop& loop_;
+    GtkWindow* window_ = nullptr;
+    GtkHeaderBar* header_ = nullptr;
+    GtkBox* content_ = nullptr;
+    WindowId id_;
+    bool destroyed_ = false;
+};
+
+}  // namespace nesk::gtk

@@ -29,7 +29,7 @@ std::string decoration_layout(const WindowAttributes& a) {
 Window::Window(GtkApplication* app, const WindowAttributes& attributes, EventLoop& loop, GdkPixbuf* icon)
     : attributes_(attributes), loop_(loop) {
     if (!on_main_thread()) fatal("Windows can only be created on the main thread");
-    GtkWidget* widget = gtk_application_window_new(app);
+    GtkWidget* widget = app ? gtk_application_window_new(app) : gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (!widget) throw std::runtime_error("Couldn't create the GTK window");
     window_ = GTK_WINDOW(widget);
     id_ = WindowId{reinterpret_cast<std::uintptr_t>(window_)};

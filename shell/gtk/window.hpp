@@ -11,7 +11,8 @@ namespace nesk::gtk {
 
 class Window {
 public:
-    // Builds the window; it is shown by show(). Main thread only. Throws std::runtime_error.
+    // Builds the window (of `app` when given); it is shown by show(). Main thread only. Throws
+    // std::runtime_error.
     Window(GtkApplication* app, const WindowAttributes& attributes, EventLoop& loop, GdkPixbuf* icon);
     // Destroys the native window if it is still there, without reporting it.
     ~Window();

@@ -1,0 +1,175 @@
+#include "shell/gtk/menu.hpp"
+
+#include <gdk/gdkkeysyms.h>
+
+#include <memory>
+#include <string>
+
+#include "shell/fatal.hpp"
+#include "shell/gtk/editing.hpp"
+#include "shell/gtk/web_view.hpp"
+#include "shell/menu_linux.hpp"
+
+namespace nesk::gtk {
+
+namespace {
+
+// Everything the installed bar needs for its life; owned by the window.
+struct InstalledMenu {
+    MenuModel model;
+    MenuActions actions;
+    GtkWindow* window = nullptr;
+};
+
+struct ItemBinding {
+    InstalledMenu* menu;
+    const MenuItem* item;
+};
+
+void show_about(const InstalledMenu& menu, const AboutInfo& info) {
+    GtkWidget* dialog = gtk_about_dialog_new();
+    GtkAboutDialog* about = GTK_ABOUT_DIALOG(dialog);
+    if (info.name) gtk_about_dialog_set_program_name(about, info.name->c_str());
+    if (info.version) gtk_about_dialog_set_version(about, info.version->c_str());
+    if (info.comments) gtk_about_dialog_set_comments(about, info.comments->c_str());
+    if (info.copyright) gtk_about_dialog_set_copyright(about, info.copyright->c_str());
+    if (info.license) gtk_about_dialog_set_license(about, info.license->c_str());
+    if (info.website) gtk_about_dialog_set_website(about, info.website->c_str());
+    if (info.website_label) gtk_about_dialog_set_website_label(about, info.website_label->c_str());
+    if (info.authors) {
+        const gchar* authors[] = {info.authors->c_str(), nullptr};
+        gtk_about_dialog_set_authors(about, authors);
+    }
+    gtk_window_set_transient_for(GTK_WINDOW(dialog), menu.window);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+    gtk_widget_show(dialog);
+}
+
+void activate(InstalledMenu& menu, const MenuItem& item) {
+    const MenuActions& a = menu.actions;
+    auto call = [](const std::function<void()>& f) {
+        if (f) f();
+    };
+    switch (item.kind) {
+    case MenuItemKind::About:
+        if (item.about) show_about(menu, *item.about);
+        return;
+    case MenuItemKind::Quit: call(a.quit); return;
+    case MenuItemKind::CloseWindow: call(a.close_window); return;
+    case MenuItemKind::Minimize: call(a.minimize); return;
+    case MenuItemKind::Maximize: call(a.zoom); return;
+    case MenuItemKind::FullScreen: call(a.toggle_fullscreen); return;
+    default: break;
+    }
+    if (const char* command = editing_command(item.kind)) {
+        WebViewHandle* handle = a.web_view ? a.web_view() : nullptr;
+        if (auto* host = dynamic_cast<WebViewHost*>(handle)) host->execute_editing_command(command);
+    }
+}
+
+void on_item_activate(GtkMenuItem*, gpointer data) {
+    auto* binding = static_cast<ItemBinding*>(data);
+    try {
+        activate(*binding->menu, *binding->item);
+    } catch (const std::exception& e) {
+        fatal(std::string("a menu action failed: ") + e.what());
+    }
+}
+
+GtkWidget* build_item(InstalledMenu& menu, const MenuItem& item);
+
+GtkWidget* build_menu(InstalledMenu& menu, const MenuItem& submenu) {
+    GtkWidget* shell = gtk_menu_new();
+    for (const auto& child : submenu.children) {
+        if (!shown_on_linux(child.kind)) continue;
+        gtk_menu_shell_append(GTK_MENU_SHELL(shell), build_item(menu, child));
+    }
+    return shell;
+}
+
+GtkWidget* build_item(InstalledMenu& menu, const MenuItem& item) {
+    if (item.kind == MenuItemKind::Separator) return gtk_separator_menu_item_new();
+    GtkWidget* widget = gtk_menu_item_new_with_label(item.title.c_str());
+    gtk_widget_set_sensitive(widget, item.enabled);
+    if (item.kind == MenuItemKind::Submenu) {
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), build_menu(menu, item));
+        return widget;
+    }
+    // The shortcut is shown but not bound: binding it would let it run before the page sees
+    // the key.
+    if (auto accel = linux_accelerator(item.key)) {
+        GdkModifierType mods = GdkModifierType(0);
+        if (accel->control) mods = GdkModifierType(mods | GDK_CONTROL_MASK);
+        if (accel->shift) mods = GdkModifierType(mods | GDK_SHIFT_MASK);
+        if (accel->alt) mods = GdkModifierType(mods | GDK_MOD1_MASK);
+        GtkWidget* label = gtk_bin_get_child(GTK_BIN(widget));
+        gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), gdk_unicode_to_keyval(static_cast<guint32>(accel->key)), mods);
+    }
+    auto* binding = new ItemBinding{&menu, &item};
+    g_signal_connect_data(widget, "activate", G_CALLBACK(on_item_activate), binding,
+                          [](gpointer data, GClosure*) { delete static_cast<ItemBinding*>(data); }, GConnectFlags(0));
+    return widget;
+}
+
+// The key press as a shortcut: lower-case key and the modifiers that matter.
+std::optional<LinuxAccelerator> pressed_shortcut(const GdkEventKey* event) {
+    GdkModifierType state = GdkModifierType(event->state & gtk_accelerator_get_default_mod_mask());
+    if ((state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) == 0) return std::nullopt;
+    guint keyval = gdk_keyval_to_lower(event->keyval);
+    // With Shift held the key may arrive already shifted ("Z"); the base key is wanted.
+    guint32 ch = gdk_keyval_to_unicode(keyval);
+    if (ch == 0 || ch > 0x7F) return std::nullopt;
+    LinuxAccelerator a;
+    a.key = static_cast<char>(ch);
+    a.control = (state & GDK_CONTROL_MASK) != 0;
+    a.shift = (state & GDK_SHIFT_MASK) != 0;
+    a.alt = (state & GDK_MOD1_MASK) != 0;
+    return a;
+}
+
+gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data) {
+    auto* menu = static_cast<InstalledMenu*>(data);
+    // The focused widget (the page) sees the key first, as a key press would in a browser.
+    if (gtk_window_propagate_key_event(GTK_WINDOW(widget), event)) return TRUE;
+    if (auto pressed = pressed_shortcut(event)) {
+        if (const MenuItem* item = find_linux_shortcut(menu->model.bar, *pressed)) {
+            try {
+                activate(*menu, *item);
+            } catch (const std::exception& e) {
+                fatal(std::string("a menu action failed: ") + e.what());
+            }
+            return TRUE;
+        }
+    }
+    // What the window itself would do with the key, without handing it to the focused widget
+    // a second time: mnemonics, then the window's key bindings (focus movement).
+    if (!gtk_window_activate_key(GTK_WINDOW(widget), event)) gtk_bindings_activate_event(G_OBJECT(widget), event);
+    return TRUE;
+}
+
+}  // namespace
+
+void install_menu(GtkApplication*, GtkWindow* window, GtkWidget* container, const MenuModel& model,
+                  const MenuActions& actions) {
+    assert_main_thread("install the menu");
+    auto* installed = new InstalledMenu{model, actions, window};
+    g_object_set_data_full(G_OBJECT(window), "nesk-menu", installed,
+                           [](gpointer data) { delete static_cast<InstalledMenu*>(data); });
+
+    GtkWidget* bar = gtk_menu_bar_new();
+    for (const auto& menu : installed->model.bar.children) {
+        if (!shown_on_linux(menu.kind)) continue;
+        gtk_menu_shell_append(GTK_MENU_SHELL(bar), build_item(*installed, menu));
+    }
+    if (GTK_IS_BOX(container)) {
+        gtk_box_pack_start(GTK_BOX(container), bar, FALSE, FALSE, 0);
+        gtk_box_reorder_child(GTK_BOX(container), bar, 0);
+    } else {
+        gtk_container_add(GTK_CONTAINER(container), bar);
+    }
+    gtk_widget_show_all(bar);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), installed);
+}
+
+}  // namespace nesk::gtk

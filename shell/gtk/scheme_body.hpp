@@ -1,0 +1,23 @@
+// Reads the body of a custom-scheme request without putting the UI process at risk.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace nesk::gtk {
+
+// The request's body bytes (empty when it has none), or absent when the engine cannot hand
+// them over.
+//
+// The engine's own body reader crashes the process when the page sent a Blob (or FormData
+// holding a Blob or File): the blob's bytes live in another process and cannot be resolved
+// here, and nothing in the headers tells such a body from plain bytes. So the reader runs in
+// a short-lived forked copy of this process that pipes the bytes back; a copy that dies or
+// hangs means the body cannot be read, and this process never touches the crashing path.
+// Main thread only.
+std::optional<std::vector<std::uint8_t>> read_scheme_request_body(WebKitURISchemeRequest* request);
+
+}  // namespace nesk::gtk

@@ -1,0 +1,38 @@
+// The window's web view on WebKitGTK: data store, fixed settings, custom schemes, page scripts
+// and the "ipc" channel, and every policy decision the page can ask for.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string_view>
+
+#include "config/window_spec.hpp"
+#include "shell/event_loop.hpp"
+#include "shell/page_event.hpp"
+#include "shell/web_view_port.hpp"
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace nesk::gtk {
+
+class WebViewHost : public WebViewHandle {
+public:
+    // The view's widget; the caller places it in the window. It takes the keyboard focus the
+    // first time it is shown.
+    virtual GtkWidget* widget() const = 0;
+    virtual WebKitWebView* webkit_view() const = 0;
+    // Runs one of the engine's editing commands ("Copy", "Undo", ...) on the page.
+    virtual void execute_editing_command(const char* command) = 0;
+};
+
+// Builds the web view of `spec` and starts loading its URL. `window` parents the file chooser;
+// drag events go to `page_events` as events of `window_label`, through `loop`;
+// `app_identifier` names the persistent data folders; camera and microphone are granted only
+// while the main frame shows `web_origin`. Main thread only; throws std::runtime_error.
+std::unique_ptr<WebViewHost> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewHooks hooks,
+                                             EventLoop& loop, PageEventSink page_events,
+                                             std::string_view window_label, std::string_view app_identifier,
+                                             std::string_view web_origin);
+
+}  // namespace nesk::gtk

@@ -9,9 +9,12 @@
 #include "assets/window_origin.hpp"
 #include "shell/fatal.hpp"
 #include "shell/gtk/application_appearance.hpp"
-#include "shell/gtk/application_web_view.hpp"
+#include "shell/gtk/ipc_relay.hpp"
 #include "shell/gtk/main_loop.hpp"
+#include "shell/gtk/menu.hpp"
+#include "shell/gtk/web_view.hpp"
 #include "shell/gtk/window.hpp"
+#include "shell/menu_model.hpp"
 #include "shell/window_attributes.hpp"
 
 namespace nesk::gtk {
@@ -21,7 +24,7 @@ struct OpenWindow {
     std::string label;
     bool follows_system_theme = true;
     std::unique_ptr<Window> window;
-    std::unique_ptr<WindowWebView> web_view;
+    std::unique_ptr<WebViewHost> web_view;
 };
 
 std::string web_origin_of(const WindowSpec& spec) {
@@ -121,6 +124,7 @@ private:
             for (auto& [id, open] : windows_) open.window->present();
             return;
         }
+        menu_ = build_default_menu(context_->identity, std::nullopt);
         icon_ = pixbuf_of(context_->defaultWindowIcon);
         if (icon_) gtk_window_set_default_icon(icon_);
         appearance_ = std::make_unique<DesktopAppearanceWatcher>(
@@ -148,17 +152,44 @@ private:
         open.label = spec.label;
         open.follows_system_theme = !spec.theme;
         open.window = std::make_unique<Window>(app_, window_attributes(spec), loop_, icon_);
-        open.window->show();
-        WebViewHooks web = hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, window_web_view_ipc_forward())
-                                                 : WebViewHooks{};
-        open.web_view = create_window_web_view(open.window->gtk_window(), open.window->content(), spec,
-                                               std::move(web), loop_, hooks_.page_events,
-                                               context_->identity.identifier, web_origin_of(spec));
         const WindowId id = open.window->id();
+        WebViewHooks web = hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, kIpcForwardJs) : WebViewHooks{};
+        open.web_view = create_web_view(open.window->gtk_window(), spec, std::move(web), loop_, hooks_.page_events,
+                                        spec.label, context_->identity.identifier, web_origin_of(spec));
+        open.window->set_content(open.web_view->widget());
+        install_menu(app_, open.window->gtk_window(), open.window->menu_container(), menu_, menu_actions(id));
+        // Shown once complete: the web view takes the keyboard focus when it is first shown.
+        open.window->show();
         loop_.windows().insert(id, open.window->record(spec.theme.value_or(appearance_->current())));
         WebViewHandle* handle = open.web_view.get();
         windows_.emplace(id, std::move(open));
         if (hooks_.web_view_created) hooks_.web_view_created(spec.label, handle);
+    }
+
+    Window* find_window(WindowId id) {
+        auto it = windows_.find(id);
+        return it == windows_.end() ? nullptr : it->second.window.get();
+    }
+
+    // Quit takes the termination path; Close Window the close button's.
+    MenuActions menu_actions(WindowId id) {
+        MenuActions actions;
+        actions.quit = [this] { loop_.terminate(); };
+        actions.close_window = [this, id] { loop_.window_close_requested(id); };
+        actions.minimize = [this, id] {
+            if (Window* w = find_window(id)) w->minimize();
+        };
+        actions.zoom = [this, id] {
+            if (Window* w = find_window(id)) w->toggle_maximized();
+        };
+        actions.toggle_fullscreen = [this, id] {
+            if (Window* w = find_window(id)) w->toggle_fullscreen();
+        };
+        actions.web_view = [this, id]() -> WebViewHandle* {
+            auto it = windows_.find(id);
+            return it == windows_.end() ? nullptr : it->second.web_view.get();
+        };
+        return actions;
     }
 
     void close_window(WindowId id) {
@@ -190,6 +221,7 @@ private:
     std::unique_ptr<MainLoopSource> source_;
     std::unique_ptr<DesktopAppearanceWatcher> appearance_;
     std::map<WindowId, OpenWindow> windows_;
+    MenuModel menu_;
 };
 
 }  // namespace

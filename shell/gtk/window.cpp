@@ -126,6 +126,34 @@ void Window::set_inner_size(LogicalSize size) {
     if (!destroyed_) gtk_window_resize(window_, px(size.width), px(size.height));
 }
 
+void Window::set_content(GtkWidget* widget) {
+    gtk_box_pack_start(content_, widget, TRUE, TRUE, 0);
+    gtk_widget_show(widget);
+}
+
+GtkWidget* Window::menu_container() const { return header_ ? GTK_WIDGET(header_) : GTK_WIDGET(content_); }
+
+void Window::minimize() {
+    if (!destroyed_) gtk_window_iconify(window_);
+}
+
+void Window::toggle_maximized() {
+    if (destroyed_ || !attributes_.resizable) return;
+    if (gtk_window_is_maximized(window_))
+        gtk_window_unmaximize(window_);
+    else if (attributes_.maximizable)
+        gtk_window_maximize(window_);
+}
+
+void Window::toggle_fullscreen() {
+    if (destroyed_) return;
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (native && (gdk_window_get_state(native) & GDK_WINDOW_STATE_FULLSCREEN))
+        gtk_window_unfullscreen(window_);
+    else
+        gtk_window_fullscreen(window_);
+}
+
 LogicalSize Window::content_size() const {
     GtkAllocation a;
     gtk_widget_get_allocation(GTK_WIDGET(content_), &a);

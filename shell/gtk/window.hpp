@@ -24,6 +24,9 @@ public:
     GtkHeaderBar* header_bar() const { return header_; }
     // Where the web view goes; it fills the window below the header bar.
     GtkBox* content() const { return content_; }
+    void set_content(GtkWidget* widget);
+    // Where the menu bar goes: the header bar, so the content keeps its full size.
+    GtkWidget* menu_container() const;
 
     // The record the window enters the window store with.
     WindowRecord record(Theme theme) const;
@@ -35,6 +38,9 @@ public:
     // Destroys the native window; the event loop hears of it as destroyed.
     void close();
     void set_inner_size(LogicalSize size);
+    void minimize();
+    void toggle_maximized();
+    void toggle_fullscreen();
 
 private:
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);

@@ -8,6 +8,18 @@ bool shown_on_linux(MenuItemKind kind) {
     return kind != MenuItemKind::Services && kind != MenuItemKind::Hide && kind != MenuItemKind::HideOthers;
 }
 
+std::vector<const MenuItem*> linux_children(const MenuItem& menu) {
+    std::vector<const MenuItem*> shown;
+    for (const auto& child : menu.children) {
+        if (!shown_on_linux(child.kind)) continue;
+        const bool separator = child.kind == MenuItemKind::Separator;
+        if (separator && (shown.empty() || shown.back()->kind == MenuItemKind::Separator)) continue;
+        shown.push_back(&child);
+    }
+    if (!shown.empty() && shown.back()->kind == MenuItemKind::Separator) shown.pop_back();
+    return shown;
+}
+
 std::optional<LinuxAccelerator> linux_accelerator(const std::optional<KeyEquivalent>& key) {
     if (!key || key->key == 0) return std::nullopt;
     LinuxAccelerator a;

@@ -4,11 +4,16 @@
 #include "shell/menu_model.hpp"
 
 #include <optional>
+#include <vector>
 
 namespace nesk {
 
 // Services, Hide and Hide Others are macOS application services with no Linux counterpart.
 bool shown_on_linux(MenuItemKind kind);
+
+// The children of `menu` that the Linux bar shows, in order: items without a Linux meaning
+// left out, and the separators that would then be doubled, leading or trailing dropped.
+std::vector<const MenuItem*> linux_children(const MenuItem& menu);
 
 // A shortcut as Linux toolkits name it: Command and Control both become Control.
 struct LinuxAccelerator {

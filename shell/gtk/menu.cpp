@@ -81,9 +81,8 @@ GtkWidget* build_item(InstalledMenu& menu, const MenuItem& item);
 
 GtkWidget* build_menu(InstalledMenu& menu, const MenuItem& submenu) {
     GtkWidget* shell = gtk_menu_new();
-    for (const auto& child : submenu.children) {
-        if (!shown_on_linux(child.kind)) continue;
-        gtk_menu_shell_append(GTK_MENU_SHELL(shell), build_item(menu, child));
+    for (const MenuItem* child : linux_children(submenu)) {
+        gtk_menu_shell_append(GTK_MENU_SHELL(shell), build_item(menu, *child));
     }
     return shell;
 }
@@ -158,9 +157,8 @@ void install_menu(GtkApplication*, GtkWindow* window, GtkWidget* container, cons
                            [](gpointer data) { delete static_cast<InstalledMenu*>(data); });
 
     GtkWidget* bar = gtk_menu_bar_new();
-    for (const auto& menu : installed->model.bar.children) {
-        if (!shown_on_linux(menu.kind)) continue;
-        gtk_menu_shell_append(GTK_MENU_SHELL(bar), build_item(*installed, menu));
+    for (const MenuItem* menu : linux_children(installed->model.bar)) {
+        gtk_menu_shell_append(GTK_MENU_SHELL(bar), build_item(*installed, *menu));
     }
     if (GTK_IS_BOX(container)) {
         gtk_box_pack_start(GTK_BOX(container), bar, FALSE, FALSE, 0);

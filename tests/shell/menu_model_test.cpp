@@ -178,6 +178,19 @@ TEST(LinuxMenu, ShownItemsAndShortcuts) {
             EXPECT_EQ(hit->kind, c.kind) << c.pressed.key;
         }
     }
+    auto kinds = [](const MenuItem& m) {
+        std::vector<MenuItemKind> out;
+        for (const MenuItem* c : linux_children(m)) out.push_back(c->kind);
+        return out;
+    };
+    using K = MenuItemKind;
+    EXPECT_EQ(kinds(menu.bar.children[0]), (std::vector<K>{K::About, K::Separator, K::Quit}));
+    EXPECT_EQ(kinds(menu.bar.children[2]).size(), 7u);
+    MenuItem odd;
+    odd.children = {make_standard_item(K::Separator, "", ids), make_standard_item(K::Hide, "", ids),
+                    make_standard_item(K::Copy, "", ids), make_standard_item(K::Separator, "", ids)};
+    EXPECT_EQ(kinds(odd), (std::vector<K>{K::Copy})) << "no leading or trailing separator";
+
     EXPECT_EQ(find_linux_shortcut(menu.bar, {'w', true})->id, menu.bar.children[1].children[0].id)
         << "Close Window is found in File first";
 }

@@ -1,0 +1,146 @@
+// The menu bar in a real window: a shortcut reaches the page first, and the menu only when the
+// page leaves the key unhandled.
+#include "shell/gtk/menu.hpp"
+#include "shell/gtk/web_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+
+namespace nesk::gtk {
+namespace {
+
+AppIdentity nesk_identity() {
+    AppIdentity id;
+    id.name = "NESK";
+    id.version = "0.1.0";
+    id.versionNumbers = {0, 1, 0, std::nullopt, std::nullopt};
+    return id;
+}
+
+class MenuInWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display (run under xvfb-run)";
+        window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+        gtk_window_set_default_size(window_, 600, 400);
+        box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        gtk_container_add(GTK_CONTAINER(window_), box_);
+    }
+    void TearDown() override {
+        host_.reset();
+        if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+    }
+
+    void start(const std::string& page) {
+        WebViewHooks hooks;
+        hooks.schemes.push_back({"shell", [page](HttpRequest, SchemeResponder respond) {
+                                     HttpResponse r;
+                                     r.headers.push_back({"Content-Type", "text/html"});
+                                     r.body.assign(page.begin(), page.end());
+                                     respond(std::move(r));
+                                 }});
+        hooks.schemes.push_back({"ipc", [this](HttpRequest request, SchemeResponder respond) {
+                                     reports_[request.url] = std::string(request.body.begin(), request.body.end());
+                                     HttpResponse r;
+                                     r.headers.push_back({"Access-Control-Allow-Origin", "*"});
+                                     respond(std::move(r));
+                                 }});
+        WindowSpec spec;
+        spec.url = WindowUrl::packaged("index.html");
+        host_ = create_web_view(window_, spec, std::move(hooks), loop_, [](const PageEvent&) {}, "main", "nesk.test",
+                                "shell://localhost/");
+        gtk_box_pack_start(GTK_BOX(box_), host_->widget(), TRUE, TRUE, 0);
+        MenuActions actions;
+        actions.quit = [this] { ++quits_; };
+        actions.web_view = [this]() -> WebViewHandle* { return host_.get(); };
+        install_menu(nullptr, window_, box_, build_default_menu(nesk_identity(), "NESK"), actions);
+        gtk_widget_show_all(GTK_WIDGET(window_));
+    }
+
+    bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            g_main_context_iteration(nullptr, FALSE);
+            g_usleep(1000);
+        }
+        return done();
+    }
+
+    void press_ctrl(guint keyval) {
+        GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window_))));
+        event->key.keyval = keyval;
+        event->key.state = GDK_CONTROL_MASK;
+        event->key.time = GDK_CURRENT_TIME;
+        GdkKeymapKey* keys = nullptr;
+        gint n = 0;
+        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys, &n) && n > 0) {
+            event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+        }
+        g_free(keys);
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+
+    EventLoop loop_;
+    GtkWindow* window_ = nullptr;
+    GtkWidget* box_ = nullptr;
+    std::unique_ptr<WebViewHost> host_;
+    std::map<std::string, std::string> reports_;
+    int quits_ = 0;
+};
+
+TEST_F(MenuInWindow, ThePageSeesShortcutsFirst) {
+    start(R"(<input id="i" autofocus><script>
+        let prevent = true;
+        document.addEventListener('keydown', (e) => {
+          if (!e.ctrlKey) return;
+          fetch('ipc://localhost/key', {method: 'POST', body: e.key + (prevent ? ':prevented' : ':left')});
+          if (prevent) { e.preventDefault(); prevent = false }
+        });
+        fetch('ipc://localhost/ready', {method: 'POST', body: 'ready'});
+      </script>)");
+    ASSERT_TRUE(wait_for([&] { return reports_.count("ipc://localhost/ready"); }));
+    gtk_widget_grab_focus(host_->widget());
+    g_usleep(200000);
+
+    press_ctrl(GDK_KEY_q);
+    ASSERT_TRUE(wait_for([&] { return reports_.count("ipc://localhost/key"); }));
+    EXPECT_EQ(reports_["ipc://localhost/key"], "q:prevented");
+    wait_for([&] { return quits_ > 0; }, std::chrono::seconds(2));
+    EXPECT_EQ(quits_, 0) << "a key the page handled never reaches the menu";
+
+    reports_.clear();
+    press_ctrl(GDK_KEY_q);
+    ASSERT_TRUE(wait_for([&] { return reports_.count("ipc://localhost/key"); }));
+    EXPECT_EQ(reports_["ipc://localhost/key"], "q:left");
+    EXPECT_TRUE(wait_for([&] { return quits_ > 0; }));
+    EXPECT_EQ(quits_, 1);
+}
+
+TEST_F(MenuInWindow, LinuxBarLeavesOutMacOnlyItems) {
+    start("<p>menu</p>");
+    GList* children = gtk_container_get_children(GTK_CONTAINER(box_));
+    ASSERT_TRUE(children && GTK_IS_MENU_BAR(children->data));
+    std::vector<std::string> titles;
+    GList* menus = gtk_container_get_children(GTK_CONTAINER(children->data));
+    for (GList* m = menus; m; m = m->next) titles.push_back(gtk_menu_item_get_label(GTK_MENU_ITEM(m->data)));
+    EXPECT_EQ(titles, (std::vector<std::string>{"NESK", "File", "Edit", "View", "Window", "Help"}));
+    GtkWidget* app_menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(menus->data));
+    std::vector<std::string> items;
+    GList* entries = gtk_container_get_children(GTK_CONTAINER(app_menu));
+    for (GList* e = entries; e; e = e->next) {
+        items.push_back(GTK_IS_SEPARATOR_MENU_ITEM(e->data) ? "—" : gtk_menu_item_get_label(GTK_MENU_ITEM(e->data)));
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"About NESK", "—", "Quit NESK"}));
+    g_list_free(entries);
+    g_list_free(menus);
+    g_list_free(children);
+}
+
+}  // namespace
+}  // namespace nesk::gtk

@@ -1,0 +1,253 @@
+// The web view host in a real engine: request bodies the engine cannot hand over, the "ipc"
+// relay, dialogs and pop-ups, pending scripts and the history buttons.
+#include "shell/gtk/ipc_relay.hpp"
+#include "shell/gtk/web_view.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace nesk::gtk {
+namespace {
+
+std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::vector<std::uint8_t> bytes_of(std::string_view s) { return {s.begin(), s.end()}; }
+
+// Each page reports with report(name, value): a POST of the JSON value to ipc://localhost/report/name.
+constexpr const char* kReportJs = R"(<script>
+function report(name, value) {
+  return fetch('ipc://localhost/report/' + name, {method: 'POST', body: JSON.stringify(value),
+                                                  headers: {'Content-Type': 'application/json'}});
+}
+</script>)";
+
+class WebViewInEngine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Web data, caches and downloads of these runs go to a folder of their own.
+        home_ = std::filesystem::temp_directory_path() / ("nesk_gtk_tests_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(home_);
+        ::setenv("HOME", home_.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+        display_ = gtk_init_check(nullptr, nullptr);
+    }
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        std::filesystem::remove_all(home_, ignored);
+    }
+
+    void SetUp() override {
+        if (!display_) GTEST_SKIP() << "no display (run under xvfb-run)";
+        window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+        gtk_window_set_default_size(window_, 800, 600);
+    }
+
+    void TearDown() override {
+        host_.reset();
+        if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+    }
+
+    // Builds the view with the "shell" scheme serving `pages` and an "ipc" scheme that records
+    // every request it is handed and answers reports.
+    void start(std::map<std::string, std::string> pages, std::vector<InitScript> scripts = {}) {
+        pages_ = std::move(pages);
+        WebViewHooks hooks;
+        hooks.schemes.push_back({"shell", [this](HttpRequest request, SchemeResponder respond) {
+                                     std::string path = request.url.substr(std::string("shell://localhost").size());
+                                     HttpResponse r;
+                                     auto it = pages_.find(path);
+                                     if (it == pages_.end()) {
+                                         r.status = 404;
+                                     } else {
+                                         r.headers.push_back({"Content-Type", "text/html"});
+                                         r.body = bytes_of(it->second);
+                                     }
+                                     respond(std::move(r));
+                                 }});
+        hooks.schemes.push_back({"ipc", [this](HttpRequest request, SchemeResponder respond) {
+                                     const std::string prefix = "ipc://localhost/report/";
+                                     if (request.url.rfind(prefix, 0) == 0) {
+                                         reports_[request.url.substr(prefix.size())] = text_of(request.body);
+                                     } else {
+                                         ipc_requests_.push_back(request);
+                                     }
+                                     HttpResponse r;
+                                     r.headers.push_back({"Access-Control-Allow-Origin", "*"});
+                                     r.headers.push_back({"Content-Type", "text/plain"});
+                                     r.body = bytes_of(std::to_string(request.body.size()));
+                                     respond(std::move(r));
+                                 }});
+        hooks.ipc_message = [this](std::string_view text, std::string_view url) {
+            messages_.emplace_back(std::string(text), std::string(url));
+        };
+        hooks.init_scripts = std::move(scripts);
+        WindowSpec spec;
+        spec.url = WindowUrl::packaged("index.html");
+        host_ = create_web_view(window_, spec, std::move(hooks), loop_, [](const PageEvent&) {}, "main",
+                                "chat.nesk-messenger.nesk", "shell://localhost/");
+        gtk_container_add(GTK_CONTAINER(window_), host_->widget());
+        gtk_widget_show_all(GTK_WIDGET(window_));
+    }
+
+    // Runs the main loop until `name` has been reported; empty after 30 s.
+    std::string wait_report(const std::string& name) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!reports_.count(name) && std::chrono::steady_clock::now() < deadline) {
+            g_main_context_iteration(nullptr, FALSE);
+            g_usleep(1000);
+        }
+        return reports_.count(name) ? reports_[name] : std::string();
+    }
+
+    void spin(std::chrono::milliseconds time) {
+        const auto deadline = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < deadline) {
+            g_main_context_iteration(nullptr, FALSE);
+            g_usleep(1000);
+        }
+    }
+
+    void send_button(guint button, GdkEventType type, double x, double y) {
+        GtkWidget* view = host_->widget();
+        GdkEvent* event = gdk_event_new(type);
+        event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+        event->button.button = button;
+        event->button.x = x;
+        event->button.y = y;
+        event->button.time = GDK_CURRENT_TIME;
+        gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+        gtk_widget_event(view, event);
+        gdk_event_free(event);
+    }
+
+    static inline std::filesystem::path home_;
+    static inline bool display_ = false;
+    EventLoop loop_;
+    GtkWindow* window_ = nullptr;
+    std::unique_ptr<WebViewHost> host_;
+    std::map<std::string, std::string> pages_;
+    std::map<std::string, std::string> reports_;
+    std::vector<HttpRequest> ipc_requests_;
+    std::vector<std::pair<std::string, std::string>> messages_;
+};
+
+TEST_F(WebViewInEngine, BlobBodiesAreRefusedAndTheShellKeepsAnswering) {
+    start({{"/index.html", std::string(kReportJs) + R"(<script>
+      (async () => {
+        const cases = [
+          ['string', () => '{"a":1}', 'application/json'],
+          ['bytes', () => new Uint8Array([1, 2, 3]).buffer, 'application/octet-stream'],
+          ['blob', () => new Blob(['x'])],
+          ['json-blob', () => new Blob(['{}'], {type: 'application/json'}), 'application/json'],
+          ['form-blob', () => { const f = new FormData(); f.append('a', new Blob(['x'])); return f }],
+          ['form-file', () => { const f = new FormData(); f.append('a', new File(['x'], 'a.txt')); return f }],
+          ['form-text', () => { const f = new FormData(); f.append('a', 'b'); return f }],
+        ];
+        const out = {};
+        for (const [name, body, type] of cases) {
+          try {
+            const r = await fetch('ipc://localhost/case/' + name,
+                                  {method: 'POST', body: body(), headers: type ? {'Content-Type': type} : {}});
+            out[name] = await r.text();
+          } catch (e) { out[name] = 'refused' }
+        }
+        report('cases', out);
+      })();
+    </script>)"}});
+    const std::string cases = wait_report("cases");
+    ASSERT_FALSE(cases.empty()) << "the shell stopped answering";
+    // A multipart body of text fields is plain bytes, and is served.
+    const std::string form_text = std::to_string(ipc_requests_.empty() ? 0 : ipc_requests_.back().body.size());
+    EXPECT_EQ(cases, R"({"string":"7","bytes":"3","blob":"refused","json-blob":"refused","form-blob":"refused",)"
+                     R"("form-file":"refused","form-text":")" + form_text + R"("})");
+    std::vector<std::string> served;
+    for (const auto& r : ipc_requests_) served.push_back(r.url);
+    EXPECT_EQ(served, (std::vector<std::string>{"ipc://localhost/case/string", "ipc://localhost/case/bytes",
+                                                "ipc://localhost/case/form-text"}))
+        << "a body the engine cannot hand over never reaches the handler";
+    ASSERT_GE(ipc_requests_.size(), 2u);
+    EXPECT_EQ(text_of(ipc_requests_[0].body), R"({"a":1})");
+    EXPECT_EQ(ipc_requests_[1].body, (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(WebViewInEngine, IpcMessagesComeOnlyFromTheMainFrameWithItsOwnAddress) {
+    InitScript channel;
+    channel.source = "Object.defineProperty(window, 'ipc', {value: Object.freeze({postMessage: function (message) { " +
+                     std::string(kIpcForwardJs) + " }})})";
+    start({{"/index.html", std::string(kReportJs) + R"(<script>
+        window.ipc.postMessage('from-main');
+        window.ipc.postMessage({not: 'a string'});
+        window.dispatchEvent(new CustomEvent('__nesk_ipc_message__', {detail: {text: 'object'}}));
+        window.addEventListener('message', (e) => {
+          report('frame', {frame: e.data,
+                           pageHandler: typeof (window.webkit && window.webkit.messageHandlers &&
+                                                window.webkit.messageHandlers.ipc)});
+        });
+      </script>
+      <iframe src="shell://localhost/frame.html"></iframe>)"},
+           {"/frame.html", R"(<script>
+        window.dispatchEvent(new CustomEvent('__nesk_ipc_message__', {detail: 'from-frame'}));
+        parent.postMessage(typeof window.ipc, '*');
+      </script>)"}},
+          {channel});
+    EXPECT_EQ(wait_report("frame"), R"({"frame":"undefined","pageHandler":"undefined"})");
+    spin(std::chrono::milliseconds(300));
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[0], (std::pair<std::string, std::string>{"from-main", "shell://localhost/index.html"}));
+    EXPECT_EQ(messages_[1].first, "[object Object]") << "the channel posts texts";
+}
+
+TEST_F(WebViewInEngine, DialogsAndPopUpsShowNothing) {
+    start({{"/index.html", std::string(kReportJs) + R"(<script>
+        const opened = window.open('shell://localhost/other.html');
+        const alerted = alert('hello');
+        report('dialogs', {opened: opened, alerted: alerted === undefined, confirmed: confirm('sure?'),
+                           prompted: prompt('name?', 'default')});
+      </script>)"}});
+    EXPECT_EQ(wait_report("dialogs"), R"({"opened":null,"alerted":true,"confirmed":false,"prompted":null})");
+}
+
+TEST_F(WebViewInEngine, ScriptsBeforeTheFirstCommitRunOnceAfterIt) {
+    start({{"/index.html", std::string(kReportJs) + R"(<script>
+        setTimeout(() => report('early', window.__early || 0), 300);
+      </script>)"}});
+    host_->evaluate_script("window.__early = (window.__early || 0) + 1");
+    EXPECT_EQ(wait_report("early"), "1");
+    host_->evaluate_script("report('late', window.__early + 10)");
+    EXPECT_EQ(wait_report("late"), "11");
+}
+
+TEST_F(WebViewInEngine, BackButtonDispatchesMouseEventsThenGoesBack) {
+    start({{"/index.html", std::string(kReportJs) + R"(<script>
+        const seen = sessionStorage.getItem('seen');
+        if (seen) report('back', JSON.parse(seen));
+        else setTimeout(() => { location.href = 'shell://localhost/two.html' }, 50);
+      </script>)"},
+           {"/two.html", std::string(kReportJs) + R"(<body style="height:100vh"><script>
+        const seen = [];
+        for (const type of ['mousedown', 'mouseup']) {
+          document.addEventListener(type, (e) => {
+            seen.push([e.type, e.button, e.clientX, e.clientY, e.pageX, e.target === document.body]);
+            sessionStorage.setItem('seen', JSON.stringify(seen));
+          });
+        }
+        report('two', true);
+      </script></body>)"}});
+    ASSERT_EQ(wait_report("two"), "true");
+    spin(std::chrono::milliseconds(200));
+    send_button(8, GDK_BUTTON_PRESS, 20.7, 30.2);
+    send_button(8, GDK_BUTTON_RELEASE, 20.7, 30.2);
+    EXPECT_EQ(wait_report("back"), R"([["mousedown",3,20,30,20,true],["mouseup",3,20,30,20,true]])");
+}
+
+}  // namespace
+}  // namespace nesk::gtk

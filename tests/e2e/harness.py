@@ -166,15 +166,16 @@ class Nesk:
         env.update(extra_env or {})
         self.display = display
         self.env = env
-        self.proc = subprocess.Popen(argv or [NESK], env=env, stdin=stdin, stdout=subprocess.PIPE,
+        self.proc = subprocess.Popen(argv or [NESK], env=env, stdin=stdin, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.PIPE, start_new_session=True)
         self._stderr: list[bytes] = []
         self._reader = threading.Thread(target=self._drain, daemon=True)
         self._reader.start()
 
     def _drain(self) -> None:
-        for line in self.proc.stderr:
-            self._stderr.append(line)
+        with self.proc.stderr:
+            for line in self.proc.stderr:
+                self._stderr.append(line)
 
     @property
     def stderr(self) -> str:

@@ -109,8 +109,8 @@ class InvokeTest(NeskTestCase):
           const answer = async (init) => {
             try {
               const r = await fetch(url, init);
+              // A readable answer at all shows "Access-Control-Allow-Origin" was sent.
               return {status: r.status, body: await r.text(),
-                      acao: r.headers.get('Access-Control-Allow-Origin'),
                       response: r.headers.get('Shell-Response')};
             } catch (e) { return {failed: String(e)}; }
           };
@@ -126,9 +126,8 @@ class InvokeTest(NeskTestCase):
         self.start()
         got = self.site.wait_report("raw")
         self.assertEqual(got["get"]["status"], 405)
-        self.assertEqual(got["get"]["acao"], "*")
         self.assertEqual(got["noKey"], {"status": 500, "body": "missing Shell-Invoke-Key header",
-                                        "acao": "*", "response": None})
+                                        "response": None})
         self.assertEqual(got["textPlain"]["body"], "content type text/plain is not implemented")
         self.assertEqual(got["charset"]["body"],
                          "content type application/json; charset=utf-8 is not implemented")
@@ -183,7 +182,7 @@ class InvokeTest(NeskTestCase):
         # which a page can observe by wrapping fetch.
         self.site.route("/", probe("key", """
           const realFetch = window.fetch; let key = null;
-          window.fetch = (url, init) => { if (String(url).startsWith('ipc:')) key = init.headers['Shell-Invoke-Key'];
+          window.fetch = (url, init) => { if (String(url).startsWith('ipc:')) key = new Headers(init.headers).get('Shell-Invoke-Key');
             return realFetch(url, init); };
           await window.__SHELL_INTERNALS__.invoke('x').catch(() => {});
           return {key, shown: String(window.__SHELL_INTERNALS__.postMessage).includes(key)};"""))
@@ -191,6 +190,7 @@ class InvokeTest(NeskTestCase):
         for _ in range(2):
             run = self.start()
             got = self.site.wait_report("key")
+            self.assertIn("key", got, got)
             self.assertRegex(got["key"], r"^[0-9a-zA-Z.\-:+=^!/*?&<>()\[\]{}@%$#]{20}$")
             self.assertFalse(got["shown"])
             keys.append(got["key"])

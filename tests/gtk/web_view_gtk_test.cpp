@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,23 +28,8 @@ function report(name, value) {
 
 class WebViewInEngine : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // Web data, caches and downloads of these runs go to a folder of their own.
-        home_ = std::filesystem::temp_directory_path() / ("nesk_gtk_tests_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(home_);
-        ::setenv("HOME", home_.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-        display_ = gtk_init_check(nullptr, nullptr);
-    }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        std::filesystem::remove_all(home_, ignored);
-    }
-
     void SetUp() override {
-        if (!display_) GTEST_SKIP() << "no display (run under xvfb-run)";
+        if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display (run under xvfb-run)";
         window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
         gtk_window_set_default_size(window_, 800, 600);
     }
@@ -64,7 +47,9 @@ protected:
         hooks.schemes.push_back({"shell", [this](HttpRequest request, SchemeResponder respond) {
                                      std::string path = request.url.substr(std::string("shell://localhost").size());
                                      HttpResponse r;
-                                     auto it = pages_.find(path);
+                                     // A page served again may have a second version.
+                                     auto it = pages_.find(++hits_[path] > 1 ? path + "?again" : path);
+                                     if (it == pages_.end()) it = pages_.find(path);
                                      if (it == pages_.end()) {
                                          r.status = 404;
                                      } else {
@@ -92,6 +77,7 @@ protected:
         hooks.init_scripts = std::move(scripts);
         WindowSpec spec;
         spec.url = WindowUrl::packaged("index.html");
+        spec.incognito = true;  // nothing of these runs is kept on disk
         host_ = create_web_view(window_, spec, std::move(hooks), loop_, [](const PageEvent&) {}, "main",
                                 "chat.nesk-messenger.nesk", "shell://localhost/");
         gtk_container_add(GTK_CONTAINER(window_), host_->widget());
@@ -129,12 +115,11 @@ protected:
         gdk_event_free(event);
     }
 
-    static inline std::filesystem::path home_;
-    static inline bool display_ = false;
     EventLoop loop_;
     GtkWindow* window_ = nullptr;
     std::unique_ptr<WebViewHost> host_;
     std::map<std::string, std::string> pages_;
+    std::map<std::string, int> hits_;
     std::map<std::string, std::string> reports_;
     std::vector<HttpRequest> ipc_requests_;
     std::vector<std::pair<std::string, std::string>> messages_;
@@ -227,26 +212,49 @@ TEST_F(WebViewInEngine, ScriptsBeforeTheFirstCommitRunOnceAfterIt) {
 }
 
 TEST_F(WebViewInEngine, BackButtonDispatchesMouseEventsThenGoesBack) {
+    const std::string back = std::string(kReportJs) + R"(<script>
+        addEventListener('pageshow', () => report('back', true));
+      </script>)";
     start({{"/index.html", std::string(kReportJs) + R"(<script>
-        const seen = sessionStorage.getItem('seen');
-        if (seen) report('back', JSON.parse(seen));
-        else setTimeout(() => { location.href = 'shell://localhost/two.html' }, 50);
+        addEventListener('pageshow', (e) => {
+          if (e.persisted) report('back', true);
+          else setTimeout(() => { location.href = 'shell://localhost/two.html' }, 50);
+        });
       </script>)"},
-           {"/two.html", std::string(kReportJs) + R"(<body style="height:100vh"><script>
-        const seen = [];
+           {"/index.html?again", back},
+           {"/two.html", std::string(kReportJs) + R"(<body style="margin:0;height:100vh"><script>
         for (const type of ['mousedown', 'mouseup']) {
           document.addEventListener(type, (e) => {
-            seen.push([e.type, e.button, e.clientX, e.clientY, e.pageX, e.target === document.body]);
-            sessionStorage.setItem('seen', JSON.stringify(seen));
+            report(type, [e.button, e.buttons, e.clientX, e.clientY, e.pageX, e.screenX - window.screenX,
+                          e.detail, e.target === document.body, e.bubbles, e.cancelable, e.composed]);
           });
         }
         report('two', true);
       </script></body>)"}});
     ASSERT_EQ(wait_report("two"), "true");
-    spin(std::chrono::milliseconds(200));
     send_button(8, GDK_BUTTON_PRESS, 20.7, 30.2);
+    EXPECT_EQ(wait_report("mousedown"), "[3,8,20,30,20,20,1,true,true,true,true]");
+    spin(std::chrono::milliseconds(300));
+    EXPECT_EQ(reports_.count("back"), 0u) << "a press never navigates";
     send_button(8, GDK_BUTTON_RELEASE, 20.7, 30.2);
-    EXPECT_EQ(wait_report("back"), R"([["mousedown",3,20,30,20,true],["mouseup",3,20,30,20,true]])");
+    EXPECT_EQ(wait_report("back"), "true");
+    EXPECT_EQ(reports_["mouseup"], "[3,0,20,30,20,20,1,true,true,true,true]");
+}
+
+TEST_F(WebViewInEngine, ACancelledReleaseStaysOnThePage) {
+    start({{"/index.html", std::string(kReportJs) + R"(<body style="margin:0;height:100vh"><script>
+        document.addEventListener('mouseup', (e) => { e.preventDefault(); report('mouseup', e.button) });
+        history.pushState({}, '', '#one');
+        history.pushState({}, '', '#two');
+        addEventListener('popstate', () => report('moved', location.hash));
+        report('ready', true);
+      </script></body>)"}});
+    ASSERT_EQ(wait_report("ready"), "true");
+    send_button(8, GDK_BUTTON_PRESS, 5, 5);
+    send_button(8, GDK_BUTTON_RELEASE, 5, 5);
+    EXPECT_EQ(wait_report("mouseup"), "3");
+    spin(std::chrono::milliseconds(500));
+    EXPECT_EQ(reports_.count("moved"), 0u);
 }
 
 }  // namespace

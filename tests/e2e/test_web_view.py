@@ -117,6 +117,24 @@ class PolicyTest(NeskTestCase):
         self.assertIsNone(run.proc.poll())
 
 
+class PackagedAssetTest(NeskTestCase):
+    def test_the_page_reaches_the_packaged_placeholder_through_the_shell_scheme(self):
+        self.site.route("/", REPORT_JS + """<script>
+          const get = async (url) => { const r = await fetch(url);
+            const body = await r.text();
+            return {status: r.status, type: r.headers.get('Content-Type'), tolv: body.includes('TOLV')}; };
+          window.addEventListener('load', async () => report('shell', {
+            root: await get('shell://localhost/'),
+            svg: await get('shell://localhost/deep/icon.svg?x=1#y'),
+          }).catch(e => report('shell', String(e))));
+        </script>""")
+        self.start()
+        self.assertEqual(self.site.wait_report("shell"), {
+            "root": {"status": 200, "type": "text/html", "tolv": True},
+            "svg": {"status": 200, "type": "image/svg+xml", "tolv": True},
+        })
+
+
 class ShortcutTest(NeskTestCase):
     PAGE = REPORT_JS + """<script>
       document.title = 'Not the window title';

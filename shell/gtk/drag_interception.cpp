@@ -37,10 +37,11 @@ gboolean DragInterception::on_motion(GtkWidget*, GdkDragContext* context, gint x
     self->position_ = drag_position(x, y);
     if (!self->inside_) {
         self->inside_ = true;
-        if (self->request_paths(context, time)) {
-            // Entered is reported once the file list has arrived.
-            self->waiting_ = Waiting::EnterPaths;
-        } else {
+        // Entered is reported once the file list has arrived. A source in this process hands
+        // the list over inside the request, so what is awaited is set before asking.
+        self->waiting_ = Waiting::EnterPaths;
+        if (!self->request_paths(context, time)) {
+            self->waiting_ = Waiting::Nothing;
             self->report_(drag_enter({}, self->position_));
         }
     } else if (self->waiting_ == Waiting::Nothing) {
@@ -59,9 +60,8 @@ gboolean DragInterception::on_drop(GtkWidget*, GdkDragContext* context, gint x, 
     }
     self->position_ = drag_position(x, y);
     self->inside_ = false;
-    if (self->request_paths(context, time)) {
-        self->waiting_ = Waiting::DropPaths;
-    } else {
+    self->waiting_ = Waiting::DropPaths;
+    if (!self->request_paths(context, time)) {
         self->waiting_ = Waiting::Nothing;
         self->report_(drag_drop({}, self->position_));
         gtk_drag_finish(context, TRUE, FALSE, time);

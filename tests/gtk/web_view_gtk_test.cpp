@@ -5,6 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <boost/json.hpp>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,6 +33,7 @@ protected:
         if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display (run under xvfb-run)";
         window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
         gtk_window_set_default_size(window_, 800, 600);
+        loop_.launch_finished();
     }
 
     void TearDown() override {
@@ -78,7 +80,8 @@ protected:
         WindowSpec spec;
         spec.url = WindowUrl::packaged("index.html");
         spec.incognito = true;  // nothing of these runs is kept on disk
-        host_ = create_web_view(window_, spec, std::move(hooks), loop_, [](const PageEvent&) {}, "main",
+        host_ = create_web_view(window_, spec, std::move(hooks), loop_,
+                                [this](const PageEvent& e) { page_events_.push_back(e); }, "main",
                                 "chat.nesk-messenger.nesk", "shell://localhost/");
         gtk_container_add(GTK_CONTAINER(window_), host_->widget());
         gtk_widget_show_all(GTK_WIDGET(window_));
@@ -98,6 +101,7 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + time;
         while (std::chrono::steady_clock::now() < deadline) {
             g_main_context_iteration(nullptr, FALSE);
+            loop_.before_sleep();  // delivers what the view posted to the event loop
             g_usleep(1000);
         }
     }
@@ -123,6 +127,7 @@ protected:
     std::map<std::string, std::string> reports_;
     std::vector<HttpRequest> ipc_requests_;
     std::vector<std::pair<std::string, std::string>> messages_;
+    std::vector<PageEvent> page_events_;
 };
 
 TEST_F(WebViewInEngine, BlobBodiesAreRefusedAndTheShellKeepsAnswering) {
@@ -255,6 +260,62 @@ TEST_F(WebViewInEngine, ACancelledReleaseStaysOnThePage) {
     EXPECT_EQ(wait_report("mouseup"), "3");
     spin(std::chrono::milliseconds(500));
     EXPECT_EQ(reports_.count("moved"), 0u);
+}
+
+// A file dragged from another window with the real pointer (XTest through xdotool): the shell
+// reports enter, over and drop with the path, and the page's own drag handlers see nothing.
+TEST_F(WebViewInEngine, FileDragsAreConsumedAndReported) {
+    if (!g_find_program_in_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    start({{"/index.html", std::string(kReportJs) + R"(<body style="margin:0;height:100vh"><script>
+        for (const type of ['dragenter', 'dragover', 'drop', 'dragleave'])
+          document.addEventListener(type, () => report('dom-' + type, true));
+        report('ready', true);
+      </script></body>)"}});
+    gtk_window_move(window_, 300, 0);
+    ASSERT_EQ(wait_report("ready"), "true");
+
+    GtkWidget* source = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_move(GTK_WINDOW(source), 0, 0);
+    gtk_window_set_default_size(GTK_WINDOW(source), 200, 200);
+    GtkWidget* area = gtk_event_box_new();
+    gtk_container_add(GTK_CONTAINER(source), area);
+    GtkTargetEntry uri_list{const_cast<gchar*>("text/uri-list"), 0, 0};
+    gtk_drag_source_set(area, GDK_BUTTON1_MASK, &uri_list, 1, GDK_ACTION_COPY);
+    void (*give_uris)(GtkWidget*, GdkDragContext*, GtkSelectionData*, guint, guint, gpointer) =
+        [](GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
+            const gchar* uris[] = {"file:///tmp/dropped%20file.txt", nullptr};
+            gtk_selection_data_set_uris(data, const_cast<gchar**>(uris));
+        };
+    g_signal_connect(area, "drag-data-get", G_CALLBACK(give_uris), nullptr);
+    gtk_widget_show_all(source);
+    spin(std::chrono::milliseconds(500));
+
+    auto xdotool = [this](const std::string& args) {
+        std::string command = "xdotool " + args;
+        GError* error = nullptr;
+        g_spawn_command_line_async(command.c_str(), &error);
+        if (error) g_error_free(error);
+        spin(std::chrono::milliseconds(300));
+    };
+    xdotool("mousemove 100 100 mousedown 1");
+    for (int x = 110; x <= 200; x += 30) xdotool("mousemove " + std::to_string(x) + " 100");
+    for (int x = 400; x <= 460; x += 30) xdotool("mousemove " + std::to_string(x) + " 120");
+    xdotool("mouseup 1");
+    spin(std::chrono::milliseconds(500));
+    gtk_widget_destroy(source);
+
+    std::vector<std::string> names;
+    for (const auto& e : page_events_) {
+        if (names.empty() || names.back() != e.name) names.push_back(e.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"shell://drag-enter", "shell://drag-over", "shell://drag-drop"}));
+    ASSERT_FALSE(page_events_.empty());
+    EXPECT_EQ(page_events_.front().payload.at("paths"), boost::json::array{"/tmp/dropped file.txt"});
+    EXPECT_EQ(page_events_.back().payload.at("paths"), boost::json::array{"/tmp/dropped file.txt"});
+    EXPECT_EQ(page_events_.back().window_label, "main");
+    for (const char* type : {"dom-dragenter", "dom-dragover", "dom-drop", "dom-dragleave"}) {
+        EXPECT_EQ(reports_.count(type), 0u) << type;
+    }
 }
 
 }  // namespace

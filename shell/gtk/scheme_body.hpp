@@ -15,9 +15,9 @@ namespace nesk::gtk {
 // The engine's own body reader crashes the process when the page sent a Blob (or FormData
 // holding a Blob or File): the blob's bytes live in another process and cannot be resolved
 // here, and nothing in the headers tells such a body from plain bytes. So the reader runs in
-// a short-lived forked copy of this process that pipes the bytes back; a copy that dies or
-// hangs means the body cannot be read, and this process never touches the crashing path.
-// Main thread only.
+// a child process that shares this process's memory while the calling thread waits for it
+// (as with vfork): the bytes land directly in the result, and a child that dies takes only
+// itself down. Main thread only.
 std::optional<std::vector<std::uint8_t>> read_scheme_request_body(WebKitURISchemeRequest* request);
 
 }  // namespace nesk::gtk

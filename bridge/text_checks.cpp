@@ -1,5 +1,7 @@
 #include "bridge/text_checks.hpp"
 
+#include "assets/text_decoding.hpp"
+
 namespace nesk::bridge {
 
 bool is_visible_header_text(std::string_view text) {
@@ -20,79 +22,8 @@ std::optional<std::uint32_t> parse_u32(std::string_view text) {
     return static_cast<std::uint32_t>(value);
 }
 
-namespace {
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Length of the valid UTF-8 sequence at the start of `s`, or 0 with `bad` set to the length
-// of the maximal invalid prefix (at least 1), which becomes one U+FFFD.
-std::size_t utf8_sequence(std::string_view s, std::size_t& bad) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    unsigned char b0 = byte(0);
-    bad = 1;
-    if (b0 < 0x80) return 1;
-    std::size_t need;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        need = 1;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        need = 2;
-        if (b0 == 0xE0) lo = 0xA0;
-        if (b0 == 0xED) hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        need = 3;
-        if (b0 == 0xF0) lo = 0x90;
-        if (b0 == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    for (std::size_t i = 1; i <= need; ++i) {
-        if (i >= s.size()) return 0;
-        unsigned char b = byte(i);
-        unsigned char l = i == 1 ? lo : 0x80, h = i == 1 ? hi : 0xBF;
-        if (b < l || b > h) return 0;
-        bad = i + 1;
-    }
-    return need + 1;
-}
-
-}  // namespace
-
 std::string percent_decode_lossy(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            int h = hex_value(text[i + 1]), l = hex_value(text[i + 2]);
-            if (h >= 0 && l >= 0) {
-                bytes.push_back(static_cast<char>(h * 16 + l));
-                i += 2;
-                continue;
-            }
-        }
-        bytes.push_back(text[i]);
-    }
-
-    std::string out;
-    out.reserve(bytes.size());
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-        std::size_t bad = 1;
-        std::size_t n = utf8_sequence(rest, bad);
-        if (n > 0) {
-            out.append(rest.substr(0, n));
-            rest.remove_prefix(n);
-        } else {
-            out.append("\xEF\xBF\xBD");
-            rest.remove_prefix(bad);
-        }
-    }
-    return out;
+    return assets::utf8_lossy(assets::percent_decode(text));
 }
 
 bool is_absolute_url(std::string_view text) {

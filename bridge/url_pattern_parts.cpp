@@ -119,15 +119,19 @@ private:
     std::vector<Token> tokens_;
 };
 
-std::string escape_regexp_string(std::string_view input) {
-    static constexpr std::string_view kSpecial = ".+*?^${}()[]|/\\";
+// `input` with a backslash before each character of `special`.
+std::string escape_characters(std::string_view input, std::string_view special) {
     std::string out;
     out.reserve(input.size());
     for (char c : input) {
-        if (kSpecial.find(c) != std::string_view::npos) out += '\\';
+        if (special.find(c) != std::string_view::npos) out += '\\';
         out += c;
     }
     return out;
+}
+
+std::string escape_regexp_string(std::string_view input) {
+    return escape_characters(input, ".+*?^${}()[]|/\\");
 }
 
 std::string modifier_text(Modifier modifier) {
@@ -349,14 +353,7 @@ RegexAndNames generate_regex(const std::vector<Part>& parts, const PatternOption
 }
 
 std::string escape_pattern_string(std::string_view input) {
-    static constexpr std::string_view kSpecial = "+*?:{}()\\";
-    std::string out;
-    out.reserve(input.size());
-    for (char c : input) {
-        if (kSpecial.find(c) != std::string_view::npos) out += '\\';
-        out += c;
-    }
-    return out;
+    return escape_characters(input, "+*?:{}()\\");
 }
 
 std::string generate_pattern_string(const std::vector<Part>& parts, const PatternOptions& options) {

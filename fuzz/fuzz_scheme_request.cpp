@@ -1,33 +1,16 @@
 // Feeds arbitrary "ipc" scheme requests through parsing and dispatch.
 // Input: method line, URL line, "Name: value" header lines, an empty line, then the body.
-#include "bridge/dispatcher.hpp"
+#include "fuzz/bridge_dispatcher.hpp"
 #include "bridge/scheme_transport.hpp"
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
 namespace {
 
 using namespace nesk::bridge;
-
-const BridgeKey& fuzz_key() {
-    static const BridgeKey key = [] {
-        std::array<std::uint8_t, 16> bytes{};
-        return BridgeKey::from_bytes(bytes);
-    }();
-    return key;
-}
-
-const Dispatcher& dispatcher() {
-    static const Dispatcher d = [] {
-        auto modules = std::make_shared<ModuleRegistry>();
-        register_builtin_modules(*modules);
-        register_channel_module(*modules, make_bridge_state());
-        return Dispatcher(fuzz_key(), build_access_policy(), modules);
-    }();
-    return d;
-}
+using nesk::fuzz::dispatcher;
+using nesk::fuzz::fuzz_key;
 
 std::string_view next_line(std::string_view& in) {
     std::size_t nl = in.find('\n');

@@ -1,10 +1,19 @@
 #include "assets/worker_pool.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include <unistd.h>
 
 namespace nesk::assets {
+
+namespace {
+
+std::atomic<void (*)()> g_thread_start_hook{nullptr};
+
+}  // namespace
+
+void WorkerPool::set_thread_start_hook(void (*hook)()) { g_thread_start_hook.store(hook); }
 
 WorkerPool::WorkerPool(std::size_t workers) {
     threads_.reserve(std::max<std::size_t>(workers, 1));
@@ -40,6 +49,7 @@ void WorkerPool::post(std::function<void()> task) {
 }
 
 void WorkerPool::run() {
+    if (auto hook = g_thread_start_hook.load()) hook();
     while (true) {
         std::function<void()> task;
         {

@@ -28,6 +28,10 @@ public:
     // The process-wide pool, created on first use with one worker per online processor.
     static WorkerPool& shared();
 
+    // Runs first on every worker thread of every pool started afterwards. The program sets it
+    // once at start-up to name the workers and give them its per-thread fault reporting.
+    static void set_thread_start_hook(void (*hook)());
+
 private:
     void run();
 

@@ -1,5 +1,6 @@
 #include "src/stack_guard.hpp"
 
+#include "assets/worker_pool.hpp"
 #include "shell/fatal.hpp"
 
 #include <pthread.h>
@@ -114,6 +115,13 @@ void install_stack_overflow_guard() {
         ss.ss_size = size;
         ::sigaltstack(&ss, nullptr);
     }
+}
+
+void guard_worker_threads() {
+    assets::WorkerPool::set_thread_start_hook([] {
+        set_current_thread_name("nesk worker");
+        install_stack_overflow_guard();
+    });
 }
 
 }  // namespace nesk

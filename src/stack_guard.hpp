@@ -9,4 +9,8 @@ namespace nesk {
 // Call on every thread the shell starts, as early as possible.
 void install_stack_overflow_guard();
 
+// Makes every worker thread started from now on name itself "nesk worker" and install the
+// guard before its first task.
+void guard_worker_threads();
+
 }  // namespace nesk

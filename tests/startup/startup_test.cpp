@@ -1,4 +1,5 @@
 // Start-up: the prelude, the context thread and the fatal-report convention.
+#include "assets/worker_pool.hpp"
 #include "shell/fatal.hpp"
 #include "src/context_thread.hpp"
 #include "src/prelude.hpp"
@@ -134,6 +135,17 @@ TEST(StartupDeathTest, AStackOverflowOnAnyThreadIsReportedAndAborts) {
             t.join();
         },
         ::testing::KilledBySignal(SIGABRT), "thread 'overflow test' has overflowed its stack");
+}
+
+TEST(StartupDeathTest, WorkerThreadsAreGuardedToo) {
+    EXPECT_EXIT(
+        {
+            guard_worker_threads();
+            assets::WorkerPool pool(1);
+            pool.post([] { recurse(0); });
+            ::pause();
+        },
+        ::testing::KilledBySignal(SIGABRT), "thread 'nesk worker' has overflowed its stack");
 }
 
 }  // namespace

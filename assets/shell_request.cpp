@@ -39,7 +39,7 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 }
 
 std::string key_of(std::string_view path) {
-    return path.starts_with('/') ? std::string(path) : "/" + std::string(path);
+    return path.starts_with('/') ? std::string(path) : std::string("/").append(path);
 }
 
 HttpResponse plain_error(std::string_view window_origin, std::string_view message) {

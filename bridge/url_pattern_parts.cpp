@@ -366,7 +366,10 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
             if (part.modifier == Modifier::None) {
                 r += escape_pattern_string(part.value);
             } else {
-                r += "{" + escape_pattern_string(part.value) + "}" + modifier_text(part.modifier);
+                r += '{';
+                r += escape_pattern_string(part.value);
+                r += '}';
+                r += modifier_text(part.modifier);
             }
             continue;
         }

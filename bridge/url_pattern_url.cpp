@@ -414,7 +414,7 @@ std::string canonicalize_pathname(std::string_view value) {
     const bool leadingSlash = value.front() == '/';
     // A piece of a path: a stand-in first segment keeps the parser from adding a slash or
     // folding a leading dot, and is cut off again below.
-    std::string text = leadingSlash ? std::string(value.substr(1)) : "-" + std::string(value);
+    std::string text = leadingSlash ? std::string(value.substr(1)) : std::string("-").append(value);
     // Inside a pattern, "?" and "#" are path text, not the start of a query or fragment.
     std::vector<std::string> path;
     parse_path_segments(text, true, path);

@@ -59,7 +59,9 @@ const boost::json::object& fields_of(const value& v, std::string_view expected,
             bool first = true;
             for (auto name : names) {
                 if (!first) message += ", ";
-                message += "`" + std::string(name) + "`";
+                message += '`';
+                message += name;
+                message += '`';
                 first = false;
             }
             throw ReadError(message);

@@ -221,10 +221,9 @@ void EventLoop::dispatch_window_event(QueuedWindowEvent queued) {
     // have no window to speak for.
     if (!record) return;
     const std::string label = record->label;
-    const std::optional<PhysicalSize> scale_size =
-        std::holds_alternative<window_event::ScaleFactorChanged>(queued.event)
-            ? std::optional(std::get<window_event::ScaleFactorChanged>(queued.event).size)
-            : std::nullopt;
+    // The size a scale change proposed, before handlers see (and may adjust) it.
+    PhysicalSize proposed_size{};
+    if (const auto* scale = std::get_if<window_event::ScaleFactorChanged>(&queued.event)) proposed_size = scale->size;
 
     LifecycleEvent offered = lifecycle::Window{queued.id, label, std::move(queued.event)};
     emit(offered);
@@ -239,7 +238,7 @@ void EventLoop::dispatch_window_event(QueuedWindowEvent queued) {
         emit_page_event(event, label);
         exit_rule();
     } else if (const auto* scale = std::get_if<window_event::ScaleFactorChanged>(&event)) {
-        if (scale_size && scale->size != *scale_size && port_.set_inner_size && scale->scale_factor > 0) {
+        if (scale->size != proposed_size && port_.set_inner_size && scale->scale_factor > 0) {
             if (WindowRecord* live = windows_.find(queued.id)) live->inner_size = scale->size;
             port_.set_inner_size(queued.id, {scale->size.width / scale->scale_factor,
                                              scale->size.height / scale->scale_factor});

@@ -28,7 +28,8 @@ std::string url_origin(std::string_view url) {
     std::string scheme = lower(parsed->scheme());
     std::string origin = scheme + "://" + lower(parsed->encoded_host());
     if (parsed->has_port() && !parsed->port().empty() && parsed->port() != default_port(scheme)) {
-        origin += ":" + std::string(parsed->port());
+        origin += ':';
+        origin += parsed->port();
     }
     return origin;
 }

@@ -42,7 +42,9 @@ TEST(PermissionCatalogue, HoldsTenModulesWithTwoPermissionsPerCommand) {
         for (const std::string& id : manifest.defaultSet->permissions) {
             EXPECT_NE(id.rfind("deny-", 0), 0u) << id;
             // Every default of a module names one of its own permissions.
-            if (key != "core") EXPECT_TRUE(manifest.permissions.count(id)) << id;
+            if (key != "core") {
+                EXPECT_TRUE(manifest.permissions.count(id)) << id;
+            }
         }
         for (const auto& [id, entry] : manifest.permissions) {
             EXPECT_EQ(entry.identifier, id);

@@ -45,7 +45,9 @@ TEST(WindowSpecText, KeyTableHas61KeysAnd97Spellings) {
     // Each key's own camel-case spelling leads its group, in key order.
     std::size_t next = 0;
     for (const auto& s : kWindowSpecSpellings) {
-        if (s.text == kWindowSpecKeys[s.key]) EXPECT_EQ(s.key, next++);
+        if (s.text == kWindowSpecKeys[s.key]) {
+            EXPECT_EQ(s.key, next++);
+        }
     }
     EXPECT_EQ(next, 61u);
 }

@@ -1,4 +1,5 @@
 """The page bridge in a real page: globals, refusals on both transports, keys and frames."""
+import os
 import re
 import time
 import unittest
@@ -23,6 +24,24 @@ SETTLE = """
     p.then(v => ({ok: v}), e => ({err: e})),
     new Promise(r => setTimeout(() => r('pending'), ms))]);
 """
+
+
+def live_processes_named(group: int, prefix: str) -> list[int]:
+    """Processes of process group `group` whose name starts with `prefix`, zombies left out."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        state, _ppid, pgrp = stat[stat.rindex(")") + 2:].split()[:3]
+        if int(pgrp) == group and name.startswith(prefix) and state not in ("Z", "X"):
+            found.append(int(entry))
+    return found
 
 
 class GlobalsTest(NeskTestCase):
@@ -163,6 +182,13 @@ class InvokeTest(NeskTestCase):
         self.assertEqual(got, {"after": {"err": "Command plugin:window|close not allowed by ACL"},
                                "count": 3})
         self.assertIsNone(run.proc.poll(), run.stderr)
+        # Bodies are read by a helper process that shares the shell's memory; it ends with it.
+        run.key("ctrl+q")
+        self.assertEqual(run.wait(), 0, run.stderr)
+        deadline = time.monotonic() + 5
+        while live_processes_named(run.proc.pid, "nesk") and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertEqual(live_processes_named(run.proc.pid, "nesk"), [])
 
     def test_after_a_failed_fetch_requests_travel_as_page_messages(self):
         # The page's own policy forbids fetching anything but its origin, so the scheme

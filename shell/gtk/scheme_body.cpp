@@ -114,8 +114,10 @@ void close_descriptors(Reader& r) {
     }
 }
 
-// After the reader has ended: collects it and forgets it.
+// Ends the reader if it is still there (then it sleeps between jobs and holds nothing, unless
+// waiting for it failed outright, which valid descriptors rule out), collects it and forgets it.
 void bury(Reader& r) {
+    ::kill(r.pid, SIGKILL);
     while (::waitpid(r.pid, nullptr, __WALL) < 0 && errno == EINTR) {
     }
     r.pid = 0;
@@ -128,10 +130,10 @@ bool wait_for_reader(Reader& r) {
     sigfillset(&all);
     ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &all, &previous, sizeof(unsigned long));
     struct pollfd fds[2] = {{r.done_read, POLLIN, 0}, {r.pidfd, POLLIN, 0}};
-    while (::syscall(SYS_ppoll, fds, 2, nullptr, nullptr, 0) <= 0) {
-    }
+    long ready = 0;
+    while (ready == 0) ready = ::syscall(SYS_ppoll, fds, 2, nullptr, nullptr, 0);
     char token = 0;
-    const bool answered = (fds[0].revents & POLLIN) != 0 && raw_read(r.done_read, &token) == 1;
+    const bool answered = ready > 0 && (fds[0].revents & POLLIN) != 0 && raw_read(r.done_read, &token) == 1;
     ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &previous, nullptr, sizeof(unsigned long));
     return answered;
 }

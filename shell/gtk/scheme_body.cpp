@@ -1,5 +1,6 @@
 #include "shell/gtk/scheme_body.hpp"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>

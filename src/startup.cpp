@@ -2,14 +2,13 @@
 
 #include "assets/asset_table.hpp"
 #include "assets/shell_scheme_handler.hpp"
-#include "assets/window_origin.hpp"
 #include "bridge/bridge.hpp"
 #include "bridge/module_registry.hpp"
 #include "config/app_context.hpp"
 #include "config/build_context.hpp"
+#include "shell/application_port.hpp"
 #include "shell/event_loop.hpp"
 #include "shell/fatal.hpp"
-#include "shell/gtk/application.hpp"
 #include "src/context_thread.hpp"
 
 #include <cstdlib>
@@ -21,21 +20,12 @@
 namespace nesk {
 namespace {
 
-// The operating-system name the page scripts receive on this build.
-constexpr const char* kOsName = "linux";
-
 [[noreturn]] void fail_build(const std::string& description) {
     fatal("error while running NESK: " + description);
 }
 
 void check_step(const std::optional<std::string>& error) {
     if (error) fail_build(*error);
-}
-
-// The URL a window's web view loads, and the origin its packaged-asset answers name.
-std::string window_origin_of(const WindowSpec& spec) {
-    if (spec.url.kind == WindowUrl::Kind::Packaged) return "shell://localhost";
-    return assets::window_origin(spec.url.text);
 }
 
 }  // namespace
@@ -76,10 +66,10 @@ void run_application_main() {
             auto it = web_views.find(label);
             return it == web_views.end() ? nullptr : it->second;
         },
-        kOsName, std::move(script_settings));
+        std::string(platform_os_name()), std::move(script_settings));
     key.reset();
 
-    gtk::ShellHooks hooks;
+    ShellHooks hooks;
     hooks.web_view_hooks = [&](const WindowSpec& spec, std::string_view ipc_forward_js) {
         WebViewHooks web;
         const std::string label = spec.label;
@@ -87,7 +77,7 @@ void run_application_main() {
         for (auto& [name, value] : extra_response_header_pairs(context->config.security.extraResponseHeaders))
             extra_headers.push_back({name, value});
         web.schemes.push_back(
-            {"shell", assets::make_shell_scheme_handler(assets, window_origin_of(spec), std::move(extra_headers))});
+            {"shell", assets::make_shell_scheme_handler(assets, web_origin_of(spec), std::move(extra_headers))});
         web.schemes.push_back({"ipc", [&page_bridge, label](HttpRequest request, SchemeResponder respond) {
                                    const HttpRequest* req = &request;
                                    page_bridge.handle_scheme_request(
@@ -110,7 +100,7 @@ void run_application_main() {
             web_views.erase(std::string(label));
     };
 
-    int status = gtk::run_application(context, loop, std::move(hooks));
+    int status = run_application(context, loop, std::move(hooks));
     std::exit(status);
 }
 

@@ -1,4 +1,4 @@
-#include "shell/gtk/application.hpp"
+#include "shell/application_port.hpp"
 
 #include <gtk/gtk.h>
 
@@ -6,7 +6,6 @@
 #include <map>
 #include <string>
 
-#include "assets/window_origin.hpp"
 #include "shell/fatal.hpp"
 #include "shell/gtk/application_appearance.hpp"
 #include "shell/gtk/ipc_relay.hpp"
@@ -26,11 +25,6 @@ struct OpenWindow {
     std::unique_ptr<Window> window;
     std::unique_ptr<WebViewHost> web_view;
 };
-
-std::string web_origin_of(const WindowSpec& spec) {
-    if (spec.url.kind == WindowUrl::Kind::Packaged) return "shell://localhost";
-    return assets::window_origin(spec.url.text);
-}
 
 // The icon refers to the compiled-in pixels, which outlive the application.
 GdkPixbuf* pixbuf_of(const std::optional<RgbaImage>& image) {
@@ -225,11 +219,16 @@ private:
 };
 
 }  // namespace
+}  // namespace nesk::gtk
+
+namespace nesk {
+
+std::string_view platform_os_name() { return "linux"; }
 
 int run_application(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks) {
     assert_main_thread("The application");
-    Application app(std::move(context), loop, std::move(hooks));
+    gtk::Application app(std::move(context), loop, std::move(hooks));
     return app.run();
 }
 
-}  // namespace nesk::gtk
+}  // namespace nesk

@@ -1,9 +1,10 @@
-// The GTK application: one desktop application per session, its windows created at launch, run
-// until the event loop says it has ended.
+// The application port: what start-up hands a platform application, and the one entry each
+// platform adapter defines. The executable links exactly one adapter.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "config/app_context.hpp"
@@ -11,7 +12,7 @@
 #include "shell/page_event.hpp"
 #include "shell/web_view_port.hpp"
 
-namespace nesk::gtk {
+namespace nesk {
 
 // What start-up plugs into the shell.
 struct ShellHooks {
@@ -27,9 +28,16 @@ struct ShellHooks {
     std::function<void(std::string_view window_label, WebViewHandle* web_view)> web_view_created;
 };
 
+// The origin a window's web view shows: "shell://localhost" for packaged pages, otherwise the
+// serialized origin of its URL. Packaged-asset answers and the media rule both name it.
+std::string web_origin_of(const WindowSpec& spec);
+
+// The operating-system name the page scripts receive on this adapter's platform.
+std::string_view platform_os_name();
+
 // Runs the application on the main thread: registers it (a second launch in the same session
 // only brings the running window to the front and returns 0), creates the configured windows at
-// launch and runs the main loop until the event loop ends. Returns the exit status.
+// launch and runs the platform's main loop until the event loop ends. Returns the exit status.
 int run_application(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks);
 
-}  // namespace nesk::gtk
+}  // namespace nesk

@@ -349,7 +349,7 @@ private:
         auto* self = static_cast<Host*>(data);
         const gchar* uri = webkit_web_view_get_uri(view);
         self->committed_url_ = uri ? uri : "";
-        self->pending_.navigation_committed();
+        self->pending_.navigation_committed(self->committed_url_);
     }
 
     static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) {

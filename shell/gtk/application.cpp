@@ -162,13 +162,16 @@ private:
         open.follows_system_theme = !spec.theme;
         open.window = std::make_unique<Window>(app_, window_attributes(spec), loop_, icon_);
         const WindowId id = open.window->id();
+        install_menu(app_, open.window->gtk_window(), open.window->menu_container(), menu_, menu_actions(id));
+        // The window appears first and its web view is built in it afterwards: the user sees the
+        // window as soon as the display can show it, not after the engine has started. The
+        // web view takes the keyboard focus when it is first shown.
+        open.window->show();
+        gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(open.window->gtk_window())));
         WebViewHooks web = hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, kIpcForwardJs) : WebViewHooks{};
         open.web_view = create_web_view(open.window->gtk_window(), spec, std::move(web), loop_, hooks_.page_events,
                                         spec.label, context_->identity.identifier, web_origin_of(spec));
         open.window->set_content(open.web_view->widget());
-        install_menu(app_, open.window->gtk_window(), open.window->menu_container(), menu_, menu_actions(id));
-        // Shown once complete: the web view takes the keyboard focus when it is first shown.
-        open.window->show();
         loop_.windows().insert(id, open.window->record(spec.theme.value_or(appearance_->current())));
         WebViewHandle* handle = open.web_view.get();
         windows_.emplace(id, std::move(open));

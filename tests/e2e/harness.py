@@ -21,7 +21,7 @@ import time
 import unittest
 import uuid
 
-PORT = int(os.environ.get("NESK_E2E_PORT", "47831"))
+PORT = int(os.environ.get("NESK_E2E_PORT", "47831"))  # the port the binary under test was built for
 ORIGIN = f"http://127.0.0.1:{PORT}"
 NESK = os.environ.get("NESK_E2E_BINARY", "")
 HERE = os.path.dirname(os.path.abspath(__file__))

@@ -71,12 +71,12 @@ class ConfinedTest(NeskTestCase):
         for pid in pids:
             self.assertEqual(parent_name(pid), "bwrap")
             root = f"/proc/{pid}/root"
-            # The view is readable at all: the engine's libraries and the folder opened for it.
-            self.assertTrue(os.path.isdir(root + "/usr/lib"))
-            self.assertTrue(os.path.isdir(root + os.path.join(self.home, "cache", APP_ID, "web-content")))
             for path in self.secrets:
                 self.assertFalse(os.path.exists(root + path), path)
             self.assertFalse(os.path.exists(root + os.path.join(self.home, "cache", "other-app")))
+            # And the view is one: it holds the engine's libraries and the folder opened for it.
+            self.assertTrue(os.path.isdir(root + "/usr/lib"))
+            self.assertTrue(os.path.isdir(root + os.path.join(self.home, "cache", APP_ID, "web-content")))
 
     def test_web_content_sees_none_of_the_users_files_and_the_page_keeps_its_data(self):
         self.site.route("/", STORAGE_PAGE)

@@ -2,6 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +24,7 @@ namespace {
 constexpr std::size_t kMaxTrialOutput = 4096;
 
 struct Trial {
-    GPid pid = 0;
+    pid_t pid = 0;
     int stderr_fd = -1;
 };
 
@@ -54,22 +56,36 @@ void set_web_content_environment(std::string_view app_identifier) {
         g_setenv(name.c_str(), value.c_str(), TRUE);
 }
 
+// posix_spawn rather than GLib's spawning: this process is large (the sanitizers' shadow memory
+// in test builds) and GLib forks to close descriptors, which copies every page table and made
+// the start tens of milliseconds slower; posix_spawn shares the address space until exec.
 void start_trial(SandboxState& s) {
     std::vector<std::string> command = sandbox_trial_command();
     std::vector<char*> argv;
     for (auto& arg : command) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    Trial trial;
-    GError* error = nullptr;
-    const auto flags = static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                                G_SPAWN_STDIN_FROM_DEV_NULL);
-    if (g_spawn_async_with_pipes(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, &trial.pid, nullptr, nullptr,
-                                 &trial.stderr_fd, &error)) {
-        s.trial = trial;
-    } else {
-        s.probe.trial = SandboxTrial{SandboxTrial::End::NotStarted, 0, error ? error->message : ""};
-        g_clear_error(&error);
+
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+        s.probe.trial = SandboxTrial{SandboxTrial::End::NotStarted, 0, g_strerror(errno)};
+        return;
     }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    pid_t pid = 0;
+    const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_fds[1]);
+    if (error != 0) {
+        ::close(pipe_fds[0]);
+        s.probe.trial = SandboxTrial{SandboxTrial::End::NotStarted, 0, g_strerror(error)};
+        return;
+    }
+    s.trial = Trial{pid, pipe_fds[0]};
 }
 
 void begin(std::string_view app_identifier) {
@@ -97,7 +113,6 @@ SandboxTrial finish_trial(const Trial& trial) {
     do {
         waited = ::waitpid(trial.pid, &status, 0);
     } while (waited < 0 && errno == EINTR);
-    g_spawn_close_pid(trial.pid);
     if (waited < 0) {
         out.end = SandboxTrial::End::Unobserved;
     } else if (WIFEXITED(status)) {

@@ -1,6 +1,9 @@
 #include "shell/application_port.hpp"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+
+#include <csignal>
 
 #include <exception>
 #include <map>
@@ -59,6 +62,8 @@ public:
 
         const char* id = g_application_id_is_valid(identity.identifier.c_str()) ? identity.identifier.c_str() : nullptr;
         app_ = gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS);
+        // Known to the desktop's session manager, whose session end quits through the same path.
+        g_object_set(app_, "register-session", TRUE, nullptr);
         g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
         register_application();
 
@@ -82,9 +87,14 @@ public:
             if (std::holds_alternative<lifecycle::Ready>(event)) create_configured_windows();
         });
 
+        // Logging out or shutting down ends the program as Quit does: the desktop's session
+        // manager (through the toolkit) or the system sends SIGTERM.
+        const guint sigterm = g_unix_signal_add(SIGTERM, &Application::on_terminate_signal, this);
+
         // The application ends when the event loop says so, never because its last window went.
         g_application_hold(G_APPLICATION(app_));
         g_application_run(G_APPLICATION(app_), 0, nullptr);
+        g_source_remove(sigterm);
         const int status = loop_.finish();
         release_windows();
         return status;
@@ -101,6 +111,11 @@ private:
         std::string message = error ? error->message : "unknown error";
         g_clear_error(&error);
         fatal("error while running NESK: " + message);
+    }
+
+    static gboolean on_terminate_signal(gpointer self) {
+        static_cast<Application*>(self)->loop_.terminate();
+        return G_SOURCE_CONTINUE;
     }
 
     static void on_activate(GApplication*, gpointer self) {
@@ -121,7 +136,7 @@ private:
             for (auto& [id, open] : windows_) open.window->present();
             return;
         }
-        menu_ = build_default_menu(context_->identity, std::nullopt);
+        menu_ = build_application_menu(context_->identity);
         icon_ = pixbuf_of(context_->defaultWindowIcon);
         if (icon_) gtk_window_set_default_icon(icon_);
         appearance_ = std::make_unique<DesktopAppearanceWatcher>(

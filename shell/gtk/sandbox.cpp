@@ -49,7 +49,7 @@ void set_web_content_environment(std::string_view app_identifier) {
     auto dirs = data_store_directories({DataStoreChoice::Kind::Persistent, std::nullopt}, g_get_user_data_dir(),
                                        g_get_user_cache_dir(), app_identifier);
     if (!dirs) return;  // the data store refuses such an identifier before any process starts
-    // The engine opens these folders to web content only if they exist when it starts one.
+    // The engine opens the folder to web content only if it exists when a web process starts.
     g_mkdir_with_parents(web_content_cache_folder(dirs->cache).c_str(), 0700);
     for (const auto& [name, value] :
          web_content_environment(dirs->cache, [](std::string_view n) { return g_getenv(std::string(n).c_str()) != nullptr; }))

@@ -14,6 +14,7 @@
 #include "shell/gtk/ipc_relay.hpp"
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/menu.hpp"
+#include "shell/gtk/sandbox.hpp"
 #include "shell/gtk/web_view.hpp"
 #include "shell/gtk/window.hpp"
 #include "shell/menu_model.hpp"
@@ -54,6 +55,8 @@ public:
 
     int run() {
         const AppIdentity& identity = context_->identity;
+        // Before the toolkit starts threads: it sets environment variables web content inherits.
+        begin_web_content_sandbox(identity.identifier);
         if (!g_get_prgname() && !identity.packageName.empty()) g_set_prgname(identity.packageName.c_str());
         if (!identity.name.empty()) g_set_application_name(identity.name.c_str());
 

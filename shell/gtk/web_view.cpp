@@ -9,6 +9,7 @@
 #include "shell/fatal.hpp"
 #include "shell/gtk/drag_interception.hpp"
 #include "shell/gtk/ipc_relay.hpp"
+#include "shell/gtk/sandbox.hpp"
 #include "shell/gtk/scheme_tasks.hpp"
 #include "shell/media_permission.hpp"
 #include "shell/mouse_buttons.hpp"
@@ -92,6 +93,7 @@ private:
     void build(const WindowSpec& spec, WebViewHooks hooks, std::string_view app_identifier) {
         GObjectPtr<WebKitWebsiteDataManager> manager(make_data_manager(spec, app_identifier));
         context_ = webkit_web_context_new_with_website_data_manager(manager.p);
+        confine_web_context(context_, app_identifier);
         schemes_ = SchemeTasks::install(context_, std::move(hooks.schemes));
         connect(context_, "download-started", G_CALLBACK(&Host::on_download_started));
 

@@ -35,7 +35,7 @@ std::string url_origin(std::string_view url) {
 }
 
 bool grant_permission(PermissionKind kind, std::string_view page_url, std::string_view web_origin) {
-    if (kind != PermissionKind::UserMedia) return false;
+    if (kind != PermissionKind::UserMedia && kind != PermissionKind::Notification) return false;
     std::string page = url_origin(page_url);
     return !page.empty() && page == url_origin(web_origin);
 }

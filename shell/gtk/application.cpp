@@ -6,11 +6,13 @@
 #include <map>
 #include <string>
 
+#include "config/desktop_identity.hpp"
 #include "shell/fatal.hpp"
 #include "shell/gtk/application_appearance.hpp"
 #include "shell/gtk/ipc_relay.hpp"
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/menu.hpp"
+#include "shell/gtk/notifications.hpp"
 #include "shell/gtk/web_view.hpp"
 #include "shell/gtk/window.hpp"
 #include "shell/menu_model.hpp"
@@ -24,6 +26,7 @@ struct OpenWindow {
     bool follows_system_theme = true;
     std::unique_ptr<Window> window;
     std::unique_ptr<WebViewHost> web_view;
+    std::unique_ptr<DesktopNotifications> notifications;
 };
 
 // The icon refers to the compiled-in pixels, which outlive the application.
@@ -50,11 +53,17 @@ public:
     }
 
     int run() {
-        const AppIdentity& identity = context_->identity;
-        if (!g_get_prgname() && !identity.packageName.empty()) g_set_prgname(identity.packageName.c_str());
-        if (!identity.name.empty()) g_set_application_name(identity.name.c_str());
+        // Program name, window class and application id match the launcher entry, so the
+        // desktop shows the entry's name and icon for the window.
+        const DesktopIdentity desktop = desktop_identity(context_->identity);
+        if (!g_get_prgname() && !desktop.program_name.empty()) {
+            g_set_prgname(desktop.program_name.c_str());
+            gdk_set_program_class(desktop.window_class.c_str());
+        }
+        if (!desktop.display_name.empty()) g_set_application_name(desktop.display_name.c_str());
 
-        const char* id = g_application_id_is_valid(identity.identifier.c_str()) ? identity.identifier.c_str() : nullptr;
+        const char* id =
+            g_application_id_is_valid(desktop.application_id.c_str()) ? desktop.application_id.c_str() : nullptr;
         app_ = gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS);
         g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
         register_application();
@@ -151,6 +160,9 @@ private:
         open.web_view = create_web_view(open.window->gtk_window(), spec, std::move(web), loop_, hooks_.page_events,
                                         spec.label, context_->identity.identifier, web_origin_of(spec));
         open.window->set_content(open.web_view->widget());
+        open.notifications = std::make_unique<DesktopNotifications>(open.web_view->webkit_view(),
+                                                                    open.window->gtk_window(), context_->identity,
+                                                                    web_origin_of(spec));
         install_menu(app_, open.window->gtk_window(), open.window->menu_container(), menu_, menu_actions(id));
         // Shown once complete: the web view takes the keyboard focus when it is first shown.
         open.window->show();

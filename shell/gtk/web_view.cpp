@@ -9,7 +9,9 @@
 #include "shell/fatal.hpp"
 #include "shell/gtk/drag_interception.hpp"
 #include "shell/gtk/ipc_relay.hpp"
+#include "shell/gtk/notifications.hpp"
 #include "shell/gtk/scheme_tasks.hpp"
+#include "shell/gtk/spelling.hpp"
 #include "shell/media_permission.hpp"
 #include "shell/mouse_buttons.hpp"
 #include "shell/navigation_policy.hpp"
@@ -88,6 +90,8 @@ private:
     void build(const WindowSpec& spec, WebViewHooks hooks, std::string_view app_identifier) {
         GObjectPtr<WebKitWebsiteDataManager> manager(make_data_manager(spec, app_identifier));
         context_ = webkit_web_context_new_with_website_data_manager(manager.p);
+        grant_notifications_at_start(context_, web_origin_);
+        enable_spelling(context_);
         schemes_ = SchemeTasks::install(context_, std::move(hooks.schemes));
         connect(context_, "download-started", G_CALLBACK(&Host::on_download_started));
 
@@ -323,6 +327,8 @@ private:
         if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
             auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
             if (!webkit_user_media_permission_is_for_display_device(media)) kind = PermissionKind::UserMedia;
+        } else if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {
+            kind = PermissionKind::Notification;
         }
         // The request names no origin; the main frame's current address stands for it.
         const gchar* uri = webkit_web_view_get_uri(view);

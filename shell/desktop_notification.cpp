@@ -20,6 +20,23 @@ std::string escaped_markup(std::string_view text) {
 
 }  // namespace
 
+const std::string_view kSettledNotificationPermissionScript = R"js((() => {
+  const N = window.Notification;
+  if (typeof N !== 'function' || typeof N.requestPermission !== 'function') return;
+  const ask = N.requestPermission;
+  Object.defineProperty(N, 'requestPermission', {
+    configurable: true, writable: true, enumerable: true,
+    value: function requestPermission() {
+      const callback = arguments[0];
+      const settled = N.permission;
+      if (settled === 'default') return ask.apply(N, arguments);
+      if (typeof callback === 'function') queueMicrotask(() => callback(settled));
+      return Promise.resolve(settled);
+    },
+  });
+})();
+)js";
+
 std::vector<std::string> notification_origins_granted_at_start(std::string_view web_origin) {
     std::string origin = url_origin(web_origin);
     if (origin.empty()) return {};

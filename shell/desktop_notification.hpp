@@ -23,6 +23,12 @@ std::vector<std::string> notification_origins_granted_at_start(std::string_view 
 // A notification is shown only while the main frame shows the web client's origin.
 bool may_show_notification(std::string_view page_url, std::string_view web_origin);
 
+// Run at document start in every frame. The engine answers Notification.requestPermission()
+// "denied" when it is not called from a user gesture, even where the permission is granted;
+// a permission already decided is returned as it stands instead, as the web standard says,
+// so the web client that asks at start keeps its grant.
+extern const std::string_view kSettledNotificationPermissionScript;
+
 struct PageNotification {
     std::string title;
     std::string body;

@@ -45,6 +45,15 @@ void grant_notifications_at_start(WebKitWebContext* context, std::string_view we
     }
 }
 
+void keep_decided_notification_permission(WebKitUserContentManager* content) {
+    const std::string source(kSettledNotificationPermissionScript);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
 // One Notify or GetCapabilities call in flight; cancelled calls never reach the object.
 struct DesktopNotifications::PendingCall {
     DesktopNotifications* self;

@@ -16,6 +16,7 @@
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _WebKitNotification WebKitNotification;
 
 namespace nesk::gtk {
@@ -23,6 +24,9 @@ namespace nesk::gtk {
 // Gives the web client's origin the notification permission before `context` starts its first
 // web process, so the page reads "granted" from its first load on.
 void grant_notifications_at_start(WebKitWebContext* context, std::string_view web_origin);
+
+// Adds the page script that keeps a decided notification permission when the page asks again.
+void keep_decided_notification_permission(WebKitUserContentManager* content);
 
 class DesktopNotifications {
 public:

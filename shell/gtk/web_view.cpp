@@ -97,6 +97,7 @@ private:
 
         content_ = webkit_user_content_manager_new();
         install_scripts(hooks.init_scripts);
+        keep_decided_notification_permission(content_);
         connect(content_, "script-message-received::ipc", G_CALLBACK(&Host::on_ipc_message));
 
         GObjectPtr<WebKitSettings> settings(make_settings(spec));

@@ -313,3 +313,62 @@ def window_info(run: Nesk) -> dict:
         }
     finally:
         d.close()
+
+
+class SessionBus:
+    """A private D-Bus session bus."""
+
+    def __init__(self) -> None:
+        self.proc = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.address = self.proc.stdout.readline().strip()
+        if not self.address:
+            self.close()
+            raise RuntimeError("dbus-daemon did not start")
+
+    def close(self) -> None:
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.proc.stdout.close()
+
+
+class FakeNotificationService:
+    """fake_notification_service.py on `bus`: the calls it received, and signals on demand."""
+
+    def __init__(self, bus: SessionBus) -> None:
+        self.proc = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(HERE, "fake_notification_service.py"), bus.address],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
+        self.calls: "queue.Queue[dict]" = queue.Queue()
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+        if self.next_call(10)["call"] != "ready":
+            raise RuntimeError("the fake notification service did not start")
+
+    def _read(self) -> None:
+        for line in self.proc.stdout:
+            self.calls.put(json.loads(line))
+
+    def next_call(self, timeout: float = 30.0) -> dict:
+        try:
+            return self.calls.get(timeout=timeout)
+        except queue.Empty:
+            raise AssertionError(f"no call to the notification service within {timeout}s") from None
+
+    def send(self, command: str) -> None:
+        self.proc.stdin.write(command + "\n")
+        self.proc.stdin.flush()
+
+    def close(self) -> None:
+        try:
+            self.proc.stdin.close()
+            self.proc.wait(timeout=5)
+        except (subprocess.TimeoutExpired, BrokenPipeError):
+            self.proc.kill()
+            self.proc.wait()
+        self.proc.stdout.close()

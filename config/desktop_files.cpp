@@ -1,5 +1,6 @@
 #include "config/desktop_files.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "config/desktop_identity.hpp"
@@ -48,6 +49,26 @@ std::string cmake_string(std::string_view text) {
         out += c;
     }
     return out + "\"";
+}
+
+// Words joined into lines of at most `width` characters (a longer word stands alone), as a
+// package description's lines should be.
+std::string wrapped(std::string_view text, std::size_t width) {
+    std::string out, line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        at = end + 1;
+        if (word.empty()) continue;
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+    }
+    return out + line;
 }
 
 }  // namespace
@@ -111,7 +132,7 @@ std::string cpack_settings_text(const AppIdentity& identity, const LinuxPackageI
     set("CPACK_PACKAGE_VENDOR", info.developer);
     set("CPACK_PACKAGE_CONTACT", info.maintainer);
     set("CPACK_PACKAGE_DESCRIPTION_SUMMARY", identity.description);
-    set("CPACK_PACKAGE_DESCRIPTION", info.long_description);
+    set("CPACK_PACKAGE_DESCRIPTION", wrapped(info.long_description, 72));
     set("CPACK_DEBIAN_PACKAGE_MAINTAINER", info.maintainer);
     set("CPACK_DEBIAN_PACKAGE_SECTION", info.section);
     set("CPACK_DEBIAN_PACKAGE_HOMEPAGE", info.homepage);

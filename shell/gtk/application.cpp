@@ -56,10 +56,7 @@ public:
         // Program name, window class and application id match the launcher entry, so the
         // desktop shows the entry's name and icon for the window.
         const DesktopIdentity desktop = desktop_identity(context_->identity);
-        if (!g_get_prgname() && !desktop.program_name.empty()) {
-            g_set_prgname(desktop.program_name.c_str());
-            gdk_set_program_class(desktop.window_class.c_str());
-        }
+        if (!g_get_prgname() && !desktop.program_name.empty()) g_set_prgname(desktop.program_name.c_str());
         if (!desktop.display_name.empty()) g_set_application_name(desktop.display_name.c_str());
 
         const char* id =
@@ -127,6 +124,10 @@ private:
             for (auto& [id, open] : windows_) open.window->present();
             return;
         }
+        // The toolkit's start-up sets the class from the program name, capitalised.
+        const DesktopIdentity desktop = desktop_identity(context_->identity);
+        if (g_strcmp0(g_get_prgname(), desktop.program_name.c_str()) == 0)
+            gdk_set_program_class(desktop.window_class.c_str());
         menu_ = build_default_menu(context_->identity, std::nullopt);
         icon_ = pixbuf_of(context_->defaultWindowIcon);
         if (icon_) gtk_window_set_default_icon(icon_);

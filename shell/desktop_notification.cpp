@@ -44,7 +44,8 @@ std::vector<std::string> notification_origins_granted_at_start(std::string_view 
 }
 
 bool may_show_notification(std::string_view page_url, std::string_view web_origin) {
-    return grant_permission(PermissionKind::Notification, page_url, web_origin);
+    const std::string page = url_origin(page_url);
+    return !page.empty() && page == url_origin(web_origin);
 }
 
 NotifyRequest notify_request(const PageNotification& page, const DesktopIdentity& desktop, bool body_markup) {

@@ -120,5 +120,34 @@ class NotificationTest(NeskTestCase):
             call = self.service.next_call(timeout=3)
             self.fail(f"the service was called: {call}")
 
+    def test_a_frame_of_another_origin_is_refused_and_the_web_client_keeps_its_grant(self):
+        other = f"http://localhost:{PORT}"
+        self.site.route("/", REPORT_JS + f"""<body style="margin:0;height:100vh">
+          <iframe src="{other}/frame" style="position:absolute;left:0;top:100px;width:500px;height:400px;border:0">
+          </iframe><script>
+          document.onclick = async () => {{
+            await report('top-asked', await Notification.requestPermission());
+            await report('top-permission', Notification.permission);
+          }};
+        </script>""")
+        self.site.route("/frame", REPORT_JS + SHOW_JS + """<body style="height:100vh;margin:0"><script>
+          document.onclick = () => show('Eve', 'from a frame').then(() => report('frame-done', true));
+          report('frame-ready', true);
+        </script>""")
+        run = self.start_on_bus()
+        self.site.wait_report("frame-ready")
+        window = run.window()
+        # Both asks come from clicks, so the engine passes them on instead of refusing outright.
+        run.xdotool("mousemove", "--window", window, "250", "350", "click", "1")
+        self.assertEqual(self.site.wait_report("asked"), "denied")
+        self.site.wait_report("frame-done")
+        run.xdotool("mousemove", "--window", window, "800", "600", "click", "1")
+        self.assertEqual(self.site.wait_report("top-asked"), "granted")
+        self.assertEqual(self.site.wait_report("top-permission"), "granted")
+        with self.assertRaises(AssertionError):
+            call = self.service.next_call(timeout=3)
+            self.fail(f"the service was called: {call}")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -17,8 +17,8 @@ namespace nesk {
 inline constexpr std::string_view kNotificationDefaultAction = "default";
 
 // Origins that hold the notification permission from the first page load on, without being
-// asked: the web client's own origin, as an installed application's own page would. Every
-// request that reaches the shell is refused (grant_permission).
+// asked: the web client's own origin, as an installed application's own page would. A page
+// that asks anyway is answered by grant_permission, by the same rule.
 std::vector<std::string> notification_origins_granted_at_start(std::string_view web_origin);
 
 // A notification is shown only while the main frame shows the web client's origin.

@@ -35,12 +35,10 @@ std::string url_origin(std::string_view url) {
 }
 
 bool grant_permission(PermissionKind kind, std::string_view page_url, std::string_view web_origin) {
-    // The web client's origin holds the notification permission from the start and the page
-    // script returns it without asking (kSettledNotificationPermissionScript). A request that
-    // still arrives comes from another origin, possibly a frame inside the web client, which
-    // the engine's request does not name: judged by the main frame it would be granted.
-    if (kind == PermissionKind::Notification) return false;
-    if (kind != PermissionKind::UserMedia) return false;
+    // A notification request names no origin either. The engine refuses it in a frame of
+    // another origin before asking (measured; the end-to-end tests hold it to that), so the
+    // main frame's origin is the requester's.
+    if (kind != PermissionKind::UserMedia && kind != PermissionKind::Notification) return false;
     std::string page = url_origin(page_url);
     return !page.empty() && page == url_origin(web_origin);
 }

@@ -1,6 +1,5 @@
-// Which permission requests of the page are granted: camera and microphone only for the web
-// client's own origin shown in the main frame; everything else is denied. Notifications never
-// need a request there (desktop_notification.hpp).
+// Which permission requests of the page are granted: camera, microphone and notifications only
+// for the web client's own origin shown in the main frame; everything else is denied.
 #pragma once
 
 #include <string>

@@ -29,13 +29,13 @@ TEST(NotificationPermission, OnlyTheWebClientsOriginAndFromTheStart) {
     for (const auto& c : cases) EXPECT_EQ(may_show_notification(c.page, web), c.shown) << c.page;
 }
 
-TEST(NotificationPermission, EveryRequestThatReachesTheShellIsRefused) {
-    // The web client's origin never asks (it holds the permission from the start); a request
-    // under its main frame comes from a frame of another origin, which the request does not name.
-    EXPECT_FALSE(grant_permission(PermissionKind::Notification, "https://app.example/x", "https://app.example/"));
+TEST(NotificationPermission, AskingIsAnsweredByTheSameRule) {
+    // Asking again from the web client's origin keeps the grant; any other origin is refused,
+    // and so is every other kind of request.
+    EXPECT_TRUE(grant_permission(PermissionKind::Notification, "https://app.example/x", "https://app.example/"));
     EXPECT_FALSE(grant_permission(PermissionKind::Notification, "https://x.example/", "https://app.example/"));
+    EXPECT_FALSE(grant_permission(PermissionKind::Notification, "about:blank", "https://app.example/"));
     EXPECT_FALSE(grant_permission(PermissionKind::Other, "https://app.example/", "https://app.example/"));
-    EXPECT_TRUE(grant_permission(PermissionKind::UserMedia, "https://app.example/x", "https://app.example/"));
 }
 
 TEST(NotifyRequest, NamedAndDrawnAsTheApplicationWithThePagesTexts) {

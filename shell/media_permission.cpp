@@ -35,7 +35,10 @@ std::string url_origin(std::string_view url) {
 }
 
 bool grant_permission(PermissionKind kind, std::string_view committed_page_url, std::string_view web_origin) {
-    if (kind != PermissionKind::UserMedia) return false;
+    // A notification request names no origin either. The engine refuses it in a frame of
+    // another origin before asking (measured; the end-to-end tests hold it to that), so the
+    // main frame's page is the requester.
+    if (kind != PermissionKind::UserMedia && kind != PermissionKind::Notification) return false;
     std::string page = url_origin(committed_page_url);
     return !page.empty() && page == url_origin(web_origin);
 }

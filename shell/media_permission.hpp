@@ -1,5 +1,5 @@
-// Which permission requests of the page are granted: camera and microphone only for the web
-// client's own origin shown in the main frame; everything else is denied.
+// Which permission requests of the page are granted: camera, microphone and notifications only
+// for the web client's own origin shown in the main frame; everything else is denied.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 
 namespace nesk {
 
-enum class PermissionKind { UserMedia, Other };
+enum class PermissionKind { UserMedia, Notification, Other };
 
 // scheme://host[:port] with the scheme and host in lower case and a default port left out;
 // empty when `url` is not an absolute URL with a host.

@@ -1,126 +1,21 @@
-// Build step: draws the default window icon and writes it as a compiled-in byte array.
+// Build step: draws the application icon (assets/icon/draw.hpp).
 //
-//   nesk_draw_icon <output .cpp> [<preview .png>]
-//
-// A 32x32 near-black tile with a faint dark-green ring and a glowing green "N" in the middle.
-// The letter is rasterised from three strokes with 8x8 supersampling; its glow is a Gaussian
-// blur of the letter's coverage. The optional PNG is only for looking at the result.
-#include <algorithm>
-#include <array>
-#include <cmath>
+//   nesk_draw_icon <output .cpp> [<preview .png>]     the compiled-in 32x32 window icon
+//   nesk_draw_icon --png <size> <output .png> ...     the icon as PNG files, one per size
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "assets/icon/draw.hpp"
+#include "assets/icon/png.hpp"
+
 namespace {
 
-constexpr int kSize = 32;
-constexpr int kSamples = 8;
-
-struct Segment {
-    double x0, y0, x1, y1;
-};
-
-// The "N": left stem, diagonal, right stem (pixel coordinates, y down).
-constexpr std::array<Segment, 3> kLetter{{
-    {11.0, 9.5, 11.0, 22.5},
-    {11.0, 9.5, 21.0, 22.5},
-    {21.0, 9.5, 21.0, 22.5},
-}};
-constexpr double kStrokeHalfWidth = 1.35;
-
-double distance_to_segment(double px, double py, const Segment& s) {
-    const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
-    const double t = std::clamp(((px - s.x0) * dx + (py - s.y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-    return std::hypot(px - (s.x0 + t * dx), py - (s.y0 + t * dy));
-}
-
-// Fraction of each pixel covered by the letter's strokes.
-std::vector<double> letter_coverage() {
-    std::vector<double> cov(kSize * kSize, 0.0);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const double px = x + (sx + 0.5) / kSamples, py = y + (sy + 0.5) / kSamples;
-                    // Clip the stroke ends flat at the letter's top and bottom.
-                    if (py < kLetter[0].y0 - 0.1 || py > kLetter[0].y1 + 0.1) continue;
-                    for (const auto& s : kLetter) {
-                        if (distance_to_segment(px, py, s) <= kStrokeHalfWidth) {
-                            ++hits;
-                            break;
-                        }
-                    }
-                }
-            }
-            cov[y * kSize + x] = double(hits) / (kSamples * kSamples);
-        }
-    }
-    return cov;
-}
-
-std::vector<double> blur(const std::vector<double>& in, double sigma) {
-    const int radius = int(std::ceil(sigma * 3));
-    std::vector<double> kernel(2 * radius + 1);
-    double sum = 0;
-    for (int i = -radius; i <= radius; ++i) sum += kernel[i + radius] = std::exp(-i * i / (2 * sigma * sigma));
-    for (double& k : kernel) k /= sum;
-    auto pass = [&](const std::vector<double>& src, int dx, int dy) {
-        std::vector<double> out(src.size(), 0.0);
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
-                double v = 0;
-                for (int i = -radius; i <= radius; ++i) {
-                    const int sx = x + i * dx, sy = y + i * dy;
-                    if (sx >= 0 && sx < kSize && sy >= 0 && sy < kSize) v += kernel[i + radius] * src[sy * kSize + sx];
-                }
-                out[y * kSize + x] = v;
-            }
-        }
-        return out;
-    };
-    return pass(pass(in, 1, 0), 0, 1);
-}
-
-std::vector<std::uint8_t> draw() {
-    const auto letter = letter_coverage();
-    const auto glow = blur(letter, 2.0);
-    std::vector<std::uint8_t> rgba(kSize * kSize * 4);
-    const double centre = kSize / 2.0;
-    const double corner = std::hypot(centre, centre);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const double d = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
-            // Background: from (10,11,13) in the corners to (18,20,23) in the middle.
-            const double t = 1.0 - d / corner;
-            double r = 10 + 8 * t, g = 11 + 9 * t, b = 13 + 10 * t;
-            // Faint ring just inside the edge.
-            const double ring = std::max(0.0, 1.0 - std::abs(d - 13.5) / 1.1) * 0.35;
-            r += (0 - r) * ring;
-            g += (80 - g) * ring;
-            b += (45 - b) * ring;
-            // Glow, then the letter on top.
-            const double gl = std::min(1.0, glow[y * kSize + x] * 1.1) * 0.55;
-            r += (0 - r) * gl;
-            g += (200 - g) * gl;
-            b += (100 - b) * gl;
-            const double a = letter[y * kSize + x];
-            r += (0 - r) * a;
-            g += (255 - g) * a;
-            b += (131 - b) * a;
-            std::uint8_t* p = &rgba[(y * kSize + x) * 4];
-            p[0] = std::uint8_t(std::lround(std::clamp(r, 0.0, 255.0)));
-            p[1] = std::uint8_t(std::lround(std::clamp(g, 0.0, 255.0)));
-            p[2] = std::uint8_t(std::lround(std::clamp(b, 0.0, 255.0)));
-            p[3] = 255;
-        }
-    }
-    return rgba;
-}
+constexpr int kWindowIconSize = 32;
 
 std::string cpp_source(const std::vector<std::uint8_t>& rgba) {
     std::ostringstream out;
@@ -133,76 +28,47 @@ std::string cpp_source(const std::vector<std::uint8_t>& rgba) {
         out << (i % 16 == 0 ? "\n    " : " ") << unsigned(rgba[i]) << ",";
     }
     out << "\n};\n\n}  // namespace\n\n"
-        << "RgbaImage default_window_icon() { return RgbaImage{" << kSize << ", " << kSize
+        << "RgbaImage default_window_icon() { return RgbaImage{" << kWindowIconSize << ", " << kWindowIconSize
         << ", kPixels}; }\n\n}  // namespace nesk::assets\n";
     return out.str();
 }
 
-// A PNG with the image data in stored (uncompressed) deflate blocks: no zlib needed.
-std::uint32_t crc32(const std::string& bytes) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (const unsigned char b : bytes) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-void put32(std::string& s, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) s += char((v >> shift) & 0xFF);
-}
-
-std::string png(const std::vector<std::uint8_t>& rgba) {
-    std::string raw;
-    for (int y = 0; y < kSize; ++y) {
-        raw += '\0';
-        raw.append(reinterpret_cast<const char*>(&rgba[y * kSize * 4]), kSize * 4);
-    }
-    std::uint32_t a = 1, b = 0;
-    for (const unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    std::string zlib = "\x78\x01";
-    zlib += '\x01';  // final stored block; raw is far below 65,535 bytes
-    zlib += char(raw.size() & 0xFF);
-    zlib += char(raw.size() >> 8);
-    zlib += char(~raw.size() & 0xFF);
-    zlib += char((~raw.size() >> 8) & 0xFF);
-    zlib += raw;
-    put32(zlib, (b << 16) | a);
-
-    std::string file = "\x89PNG\r\n\x1A\n";
-    auto chunk = [&](const std::string& type, const std::string& data) {
-        put32(file, std::uint32_t(data.size()));
-        file += type + data;
-        put32(file, crc32(type + data));
-    };
-    std::string header;
-    put32(header, kSize);
-    put32(header, kSize);
-    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, no interlace
-    chunk("IHDR", header);
-    chunk("IDAT", zlib);
-    chunk("IEND", "");
-    return file;
-}
-
 bool write(const std::string& path, const std::string& bytes) {
+    if (bytes.empty()) return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
     return bool(out);
 }
 
+std::string png_of_size(int size) {
+    return nesk::icon::encode_png(nesk::icon::draw_icon(size), std::uint32_t(size), std::uint32_t(size));
+}
+
+int usage() {
+    std::cerr << "usage: nesk_draw_icon <output .cpp> [<preview .png>]\n"
+                 "       nesk_draw_icon --png <size> <output .png> [--png <size> <output .png> ...]\n";
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::cerr << "usage: nesk_draw_icon <output .cpp> [<preview .png>]\n";
-        return 2;
+    if (argc >= 2 && std::string(argv[1]) == "--png") {
+        if ((argc - 1) % 3 != 0) return usage();
+        for (int i = 1; i < argc; i += 3) {
+            char* end = nullptr;
+            const long size = std::strtol(argv[i + 1], &end, 10);
+            if (std::string(argv[i]) != "--png" || *end != '\0' || size < 1 || size > 4096) return usage();
+            if (!write(argv[i + 2], png_of_size(int(size)))) {
+                std::cerr << "nesk_draw_icon: cannot write " << argv[i + 2] << "\n";
+                return 1;
+            }
+        }
+        return 0;
     }
-    const auto rgba = draw();
-    if (!write(argv[1], cpp_source(rgba)) || (argc == 3 && !write(argv[2], png(rgba)))) {
+    if (argc < 2 || argc > 3) return usage();
+    const auto rgba = nesk::icon::draw_icon(kWindowIconSize);
+    if (!write(argv[1], cpp_source(rgba)) || (argc == 3 && !write(argv[2], png_of_size(kWindowIconSize)))) {
         std::cerr << "nesk_draw_icon: cannot write output\n";
         return 1;
     }

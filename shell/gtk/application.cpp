@@ -9,12 +9,14 @@
 #include <map>
 #include <string>
 
+#include "config/desktop_identity.hpp"
 #include "shell/fatal.hpp"
 #include "shell/gtk/application_appearance.hpp"
 #include "shell/gtk/ipc_relay.hpp"
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/menu.hpp"
 #include "shell/gtk/sandbox.hpp"
+#include "shell/gtk/notifications.hpp"
 #include "shell/gtk/web_view.hpp"
 #include "shell/gtk/window.hpp"
 #include "shell/menu_model.hpp"
@@ -28,6 +30,7 @@ struct OpenWindow {
     bool follows_system_theme = true;
     std::unique_ptr<Window> window;
     std::unique_ptr<WebViewHost> web_view;
+    std::unique_ptr<DesktopNotifications> notifications;
 };
 
 // The icon refers to the compiled-in pixels, which outlive the application.
@@ -54,13 +57,16 @@ public:
     }
 
     int run() {
-        const AppIdentity& identity = context_->identity;
         // Before the toolkit starts threads: it sets environment variables web content inherits.
-        begin_web_content_sandbox(identity.identifier);
-        if (!g_get_prgname() && !identity.packageName.empty()) g_set_prgname(identity.packageName.c_str());
-        if (!identity.name.empty()) g_set_application_name(identity.name.c_str());
+        begin_web_content_sandbox(context_->identity.identifier);
+        // Program name, window class and application id match the launcher entry, so the
+        // desktop shows the entry's name and icon for the window.
+        const DesktopIdentity desktop = desktop_identity(context_->identity);
+        if (!g_get_prgname() && !desktop.program_name.empty()) g_set_prgname(desktop.program_name.c_str());
+        if (!desktop.display_name.empty()) g_set_application_name(desktop.display_name.c_str());
 
-        const char* id = g_application_id_is_valid(identity.identifier.c_str()) ? identity.identifier.c_str() : nullptr;
+        const char* id =
+            g_application_id_is_valid(desktop.application_id.c_str()) ? desktop.application_id.c_str() : nullptr;
         app_ = gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS);
         // Known to the desktop's session manager, whose session end quits through the same path.
         g_object_set(app_, "register-session", TRUE, nullptr);
@@ -136,6 +142,10 @@ private:
             for (auto& [id, open] : windows_) open.window->present();
             return;
         }
+        // The toolkit's start-up sets the class from the program name, capitalised.
+        const DesktopIdentity desktop = desktop_identity(context_->identity);
+        if (g_strcmp0(g_get_prgname(), desktop.program_name.c_str()) == 0)
+            gdk_set_program_class(desktop.window_class.c_str());
         menu_ = build_application_menu(context_->identity);
         icon_ = pixbuf_of(context_->defaultWindowIcon);
         if (icon_) gtk_window_set_default_icon(icon_);
@@ -175,6 +185,9 @@ private:
         open.web_view = create_web_view(open.window->gtk_window(), spec, std::move(web), loop_, hooks_.page_events,
                                         spec.label, context_->identity.identifier, web_origin_of(spec));
         open.window->set_content(open.web_view->widget());
+        open.notifications = std::make_unique<DesktopNotifications>(open.web_view->webkit_view(),
+                                                                    open.window->gtk_window(), context_->identity,
+                                                                    web_origin_of(spec));
         loop_.windows().insert(id, open.window->record(spec.theme.value_or(appearance_->current())));
         WebViewHandle* handle = open.web_view.get();
         windows_.emplace(id, std::move(open));

@@ -9,8 +9,10 @@
 #include "shell/fatal.hpp"
 #include "shell/gtk/drag_interception.hpp"
 #include "shell/gtk/ipc_relay.hpp"
+#include "shell/gtk/notifications.hpp"
 #include "shell/gtk/sandbox.hpp"
 #include "shell/gtk/scheme_tasks.hpp"
+#include "shell/gtk/spelling.hpp"
 #include "shell/media_permission.hpp"
 #include "shell/mouse_buttons.hpp"
 #include "shell/navigation_policy.hpp"
@@ -94,11 +96,14 @@ private:
         GObjectPtr<WebKitWebsiteDataManager> manager(make_data_manager(spec, app_identifier));
         context_ = webkit_web_context_new_with_website_data_manager(manager.p);
         confine_web_context(context_, app_identifier);
+        grant_notifications_at_start(context_, web_origin_);
+        enable_spelling(context_);
         schemes_ = SchemeTasks::install(context_, std::move(hooks.schemes));
         connect(context_, "download-started", G_CALLBACK(&Host::on_download_started));
 
         content_ = webkit_user_content_manager_new();
         install_scripts(hooks.init_scripts);
+        keep_decided_notification_permission(content_);
         connect(content_, "script-message-received::ipc", G_CALLBACK(&Host::on_ipc_message));
 
         GObjectPtr<WebKitSettings> settings(make_settings(spec));
@@ -332,6 +337,8 @@ private:
         if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
             auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
             if (!webkit_user_media_permission_is_for_display_device(media)) kind = PermissionKind::UserMedia;
+        } else if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {
+            kind = PermissionKind::Notification;
         }
         // The request names no origin; the page the main frame shows stands for it.
         if (grant_permission(kind, self->committed_url_, self->web_origin_)) {

@@ -28,8 +28,9 @@ public:
 
 // Builds the web view of `spec` and starts loading its URL. `window` parents the file chooser;
 // drag events go to `page_events` as events of `window_label`, through `loop`;
-// `app_identifier` names the persistent data folders; camera and microphone are granted only
-// while the main frame shows `web_origin`. Main thread only; throws std::runtime_error.
+// `app_identifier` names the persistent data folders; camera, microphone and notifications are
+// granted only while the main frame shows `web_origin`. Main thread only; throws
+// std::runtime_error.
 std::unique_ptr<WebViewHost> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewHooks hooks,
                                              EventLoop& loop, PageEventSink page_events,
                                              std::string_view window_label, std::string_view app_identifier,

@@ -192,7 +192,7 @@ class SessionBus:
     """A private session bus for one test, so nothing the program or the engine starts on the
     bus outlives the test (without one, the library would launch a bus bound to the display)."""
 
-    def __init__(self, tag: str) -> None:
+    def __init__(self, tag: str = "") -> None:
         r, w = os.pipe()
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "NESK_E2E_TAG": tag}
         self.proc = subprocess.Popen(
@@ -391,3 +391,40 @@ def window_info(run: Nesk) -> dict:
         }
     finally:
         d.close()
+
+
+class FakeNotificationService:
+    """fake_notification_service.py on `bus`: the calls it received, and signals on demand."""
+
+    def __init__(self, bus: SessionBus) -> None:
+        self.proc = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(HERE, "fake_notification_service.py"), bus.address],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
+        self.calls: "queue.Queue[dict]" = queue.Queue()
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+        if self.next_call(10)["call"] != "ready":
+            raise RuntimeError("the fake notification service did not start")
+
+    def _read(self) -> None:
+        for line in self.proc.stdout:
+            self.calls.put(json.loads(line))
+
+    def next_call(self, timeout: float = 30.0) -> dict:
+        try:
+            return self.calls.get(timeout=timeout)
+        except queue.Empty:
+            raise AssertionError(f"no call to the notification service within {timeout}s") from None
+
+    def send(self, command: str) -> None:
+        self.proc.stdin.write(command + "\n")
+        self.proc.stdin.flush()
+
+    def close(self) -> None:
+        try:
+            self.proc.stdin.close()
+            self.proc.wait(timeout=5)
+        except (subprocess.TimeoutExpired, BrokenPipeError):
+            self.proc.kill()
+            self.proc.wait()
+        self.proc.stdout.close()

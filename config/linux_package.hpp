@@ -1,0 +1,41 @@
+// The texts that describe NESK to a Linux desktop and to Debian's package tools: one place for
+// the launcher entry, the AppStream metainfo and the .deb's control fields.
+#pragma once
+
+#include <string_view>
+
+namespace nesk {
+
+struct LinuxPackageInfo {
+    std::string_view maintainer;        // "Name <address>"
+    std::string_view section;           // Debian archive section
+    std::string_view homepage;
+    std::string_view developer;         // who makes NESK, as shown in software centres
+    std::string_view generic_name;      // the launcher's kind of application
+    std::string_view categories;        // freedesktop menu categories, ";"-terminated
+    std::string_view keywords;          // launcher search words, ";"-terminated
+    std::string_view long_description;  // one paragraph, plain text
+    std::string_view metadata_license;  // licence of the metainfo file itself (SPDX)
+    // Packages the engine needs at run time that no linked library names: the spell-checking
+    // dictionaries (enchant loads them by file).
+    std::string_view runtime_depends;
+};
+
+inline constexpr LinuxPackageInfo kLinuxPackage{
+    .maintainer = "NESK developers <desktop@nesk-messenger.chat>",
+    .section = "net",
+    .homepage = "https://nesk-messenger.chat/",
+    .developer = "NESK",
+    .generic_name = "Messenger",
+    .categories = "Network;InstantMessaging;Chat;",
+    .keywords = "messenger;chat;encrypted;e2ee;",
+    .long_description =
+        "NESK is an end-to-end-encrypted messenger. This is its desktop application: the NESK web "
+        "client in a window of its own, with desktop notifications for new messages and spell "
+        "checking while typing. Messages, keys and sign-in stay in the application's own data "
+        "store between runs.",
+    .metadata_license = "FSFAP",
+    .runtime_depends = "libenchant-2-2, hunspell-en-us | hunspell-dictionary",
+};
+
+}  // namespace nesk

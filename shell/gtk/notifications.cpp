@@ -1,0 +1,248 @@
+#include "shell/gtk/notifications.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include "shell/fatal.hpp"
+
+namespace nesk::gtk {
+namespace {
+
+constexpr const char* kService = "org.freedesktop.Notifications";
+constexpr const char* kPath = "/org/freedesktop/Notifications";
+constexpr const char* kInterface = "org.freedesktop.Notifications";
+
+void on_initialize_permissions(WebKitWebContext* context, gpointer origin) {
+    grant_notifications_at_start(context, *static_cast<std::string*>(origin));
+}
+
+GVariant* notify_parameters(const NotifyRequest& r) {
+    GVariantBuilder actions;
+    g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+    for (const std::string& a : r.actions) g_variant_builder_add(&actions, "s", a.c_str());
+    GVariantBuilder hints;
+    g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(r.desktop_entry.c_str()));
+    return g_variant_new("(susssasa{sv}i)", r.app_name.c_str(), r.replaces_id, r.app_icon.c_str(),
+                         r.summary.c_str(), r.body.c_str(), &actions, &hints, r.expire_timeout);
+}
+
+}  // namespace
+
+void grant_notifications_at_start(WebKitWebContext* context, std::string_view web_origin) {
+    GList* allowed = nullptr;
+    for (const std::string& origin : notification_origins_granted_at_start(web_origin))
+        allowed = g_list_append(allowed, webkit_security_origin_new_for_uri(origin.c_str()));
+    webkit_web_context_initialize_notification_permissions(context, allowed, nullptr);
+    g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+    // Web processes started later ask again through this signal; connected once per context.
+    static const char* const kConnected = "nesk-notification-permissions";
+    if (g_object_get_data(G_OBJECT(context), kConnected) == nullptr) {
+        g_object_set_data(G_OBJECT(context), kConnected, GINT_TO_POINTER(1));
+        g_signal_connect_data(context, "initialize-notification-permissions", G_CALLBACK(on_initialize_permissions),
+                              new std::string(web_origin),
+                              [](gpointer origin, GClosure*) { delete static_cast<std::string*>(origin); },
+                              GConnectFlags(0));
+    }
+}
+
+void keep_decided_notification_permission(WebKitUserContentManager* content) {
+    const std::string source(kSettledNotificationPermissionScript);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
+// One Notify or GetCapabilities call in flight; cancelled calls never reach the object.
+struct DesktopNotifications::PendingCall {
+    DesktopNotifications* self;
+    NotificationTracker::PageId page;
+};
+
+DesktopNotifications::DesktopNotifications(WebKitWebView* view, GtkWindow* window, const AppIdentity& identity,
+                                           std::string_view web_origin)
+    : view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
+      window_(window),
+      desktop_(desktop_identity(identity)),
+      web_origin_(web_origin),
+      cancellable_(g_cancellable_new()) {
+    assert_main_thread("show desktop notifications");
+    // The application's own session-bus connection: no bus of our own is started when it has none.
+    if (GApplication* app = g_application_get_default()) {
+        if (GDBusConnection* bus = g_application_get_dbus_connection(app)) bus_ = G_DBUS_CONNECTION(g_object_ref(bus));
+    }
+    view_handlers_.push_back(g_signal_connect(view_, "show-notification", G_CALLBACK(&DesktopNotifications::on_show), this));
+    view_handlers_.push_back(
+        g_signal_connect(view_, "load-changed", G_CALLBACK(&DesktopNotifications::on_load_changed), this));
+    if (!bus_) return;
+    for (const char* signal : {"ActionInvoked", "NotificationClosed", "ActivationToken"}) {
+        subscriptions_.push_back(g_dbus_connection_signal_subscribe(bus_, kService, kInterface, signal, kPath, nullptr,
+                                                                    G_DBUS_SIGNAL_FLAGS_NONE,
+                                                                    &DesktopNotifications::on_signal, this, nullptr));
+    }
+    g_dbus_connection_call(bus_, kService, kPath, kInterface, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
+                           G_DBUS_CALL_FLAGS_NONE, -1, cancellable_, &DesktopNotifications::on_capabilities,
+                           new PendingCall{this, 0});
+}
+
+DesktopNotifications::~DesktopNotifications() {
+    g_cancellable_cancel(cancellable_);
+    g_object_unref(cancellable_);
+    for (gulong h : view_handlers_) g_signal_handler_disconnect(view_, h);
+    for (auto& [id, notification] : live_) {
+        g_signal_handlers_disconnect_by_data(notification, this);
+        g_object_unref(notification);
+    }
+    if (bus_) {
+        for (guint s : subscriptions_) g_dbus_connection_signal_unsubscribe(bus_, s);
+        // The window goes: its notifications would lead nowhere.
+        for (NotificationTracker::DesktopId id : tracker_.page_replaced().desktop) withdraw(id);
+        g_dbus_connection_flush_sync(bus_, nullptr, nullptr);
+        g_object_unref(bus_);
+    }
+    g_object_unref(view_);
+}
+
+gboolean DesktopNotifications::on_show(WebKitWebView* view, WebKitNotification* notification, gpointer data) {
+    auto* self = static_cast<DesktopNotifications*>(data);
+    const gchar* uri = webkit_web_view_get_uri(view);
+    if (!may_show_notification(uri ? uri : "", self->web_origin_)) {
+        webkit_notification_close(notification);
+        return TRUE;
+    }
+    self->show(notification);
+    return TRUE;
+}
+
+void DesktopNotifications::show(WebKitNotification* notification) {
+    const NotificationTracker::PageId id = webkit_notification_get_id(notification);
+    forget(id);
+    live_[id] = WEBKIT_NOTIFICATION(g_object_ref(notification));
+    g_signal_connect(notification, "closed", G_CALLBACK(&DesktopNotifications::on_page_closed), this);
+    tracker_.shown(id);
+    if (!bus_) {
+        tracker_.failed(id);
+        return;
+    }
+    const gchar* title = webkit_notification_get_title(notification);
+    const gchar* body = webkit_notification_get_body(notification);
+    const NotifyRequest request =
+        notify_request(PageNotification{title ? title : "", body ? body : ""}, desktop_, body_markup_);
+    g_dbus_connection_call(bus_, kService, kPath, kInterface, "Notify", notify_parameters(request),
+                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_,
+                           &DesktopNotifications::on_notify_reply, new PendingCall{this, id});
+}
+
+void DesktopNotifications::on_notify_reply(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        g_error_free(error);
+        return;
+    }
+    DesktopNotifications* self = call->self;
+    if (!reply) {
+        g_clear_error(&error);
+        self->tracker_.failed(call->page);
+        return;
+    }
+    guint32 desktop_id = 0;
+    g_variant_get(reply, "(u)", &desktop_id);
+    g_variant_unref(reply);
+    if (self->tracker_.delivered(call->page, desktop_id)) self->withdraw(desktop_id);
+}
+
+void DesktopNotifications::on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (!reply) {
+        // Cancelled, or no service yet: keep escaping.
+        g_clear_error(&error);
+        return;
+    }
+    bool markup = false;
+    GVariantIter* caps = nullptr;
+    const gchar* cap = nullptr;
+    g_variant_get(reply, "(as)", &caps);
+    while (g_variant_iter_loop(caps, "&s", &cap)) markup = markup || g_strcmp0(cap, "body-markup") == 0;
+    g_variant_iter_free(caps);
+    g_variant_unref(reply);
+    call->self->body_markup_ = markup;
+}
+
+void DesktopNotifications::on_page_closed(WebKitNotification* notification, gpointer data) {
+    auto* self = static_cast<DesktopNotifications*>(data);
+    const NotificationTracker::PageId id = webkit_notification_get_id(notification);
+    if (auto desktop = self->tracker_.page_closed(id)) self->withdraw(*desktop);
+    self->forget(id);
+}
+
+void DesktopNotifications::on_load_changed(WebKitWebView*, int event, gpointer data) {
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    auto* self = static_cast<DesktopNotifications*>(data);
+    const NotificationTracker::Withdrawal gone = self->tracker_.page_replaced();
+    for (NotificationTracker::DesktopId id : gone.desktop) self->withdraw(id);
+    for (NotificationTracker::PageId id : gone.page) self->close_in_page(id);
+}
+
+void DesktopNotifications::on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal,
+                                     GVariant* params, gpointer data) {
+    auto* self = static_cast<DesktopNotifications*>(data);
+    if (g_strcmp0(signal, "ActionInvoked") == 0 && g_variant_is_of_type(params, G_VARIANT_TYPE("(us)"))) {
+        guint32 id = 0;
+        const gchar* action = nullptr;
+        g_variant_get(params, "(u&s)", &id, &action);
+        if (auto page = self->tracker_.action_invoked(id, action)) {
+            self->present_window(id);
+            if (auto it = self->live_.find(*page); it != self->live_.end()) webkit_notification_clicked(it->second);
+        }
+    } else if (g_strcmp0(signal, "NotificationClosed") == 0 && g_variant_is_of_type(params, G_VARIANT_TYPE("(uu)"))) {
+        guint32 id = 0, reason = 0;
+        g_variant_get(params, "(uu)", &id, &reason);
+        self->activation_tokens_.erase(id);
+        if (auto page = self->tracker_.desktop_closed(id)) self->close_in_page(*page);
+    } else if (g_strcmp0(signal, "ActivationToken") == 0 && g_variant_is_of_type(params, G_VARIANT_TYPE("(us)"))) {
+        guint32 id = 0;
+        const gchar* token = nullptr;
+        g_variant_get(params, "(u&s)", &id, &token);
+        self->activation_tokens_[id] = token;
+    }
+}
+
+void DesktopNotifications::withdraw(NotificationTracker::DesktopId id) {
+    if (!bus_) return;
+    g_dbus_connection_call(bus_, kService, kPath, kInterface, "CloseNotification", g_variant_new("(u)", id), nullptr,
+                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+}
+
+void DesktopNotifications::close_in_page(NotificationTracker::PageId id) {
+    auto it = live_.find(id);
+    if (it == live_.end()) return;
+    WebKitNotification* notification = WEBKIT_NOTIFICATION(g_object_ref(it->second));
+    // Delivers "close" to the page; our "closed" handler then lets the notification go.
+    webkit_notification_close(notification);
+    forget(id);
+    g_object_unref(notification);
+}
+
+void DesktopNotifications::forget(NotificationTracker::PageId id) {
+    auto it = live_.find(id);
+    if (it == live_.end()) return;
+    g_signal_handlers_disconnect_by_data(it->second, this);
+    g_object_unref(it->second);
+    live_.erase(it);
+}
+
+void DesktopNotifications::present_window(NotificationTracker::DesktopId id) {
+    // The service's activation token lets the window take the focus from the notification.
+    if (auto it = activation_tokens_.find(id); it != activation_tokens_.end()) {
+        if (!it->second.empty()) gtk_window_set_startup_id(window_, it->second.c_str());
+        activation_tokens_.erase(it);
+    }
+    gtk_window_present(window_);
+}
+
+}  // namespace nesk::gtk

@@ -1,0 +1,169 @@
+// Spell checking in a real engine: a misspelt word typed into an editable field is reported by
+// the engine's spell checker (its context menu offers guesses), a correct word is not.
+#include "shell/gtk/web_view.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include <boost/json.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace nesk::gtk {
+namespace {
+
+constexpr const char* kPage = R"(<!doctype html>
+<div id="field" contenteditable="true" spellcheck="true" style="font: 24px sans-serif; width: 700px"></div>
+<script>
+function report(name, value) {
+  return fetch('ipc://localhost/report/' + name, {method: 'POST', body: JSON.stringify(value)});
+}
+function centre(text, word) {
+  const node = document.getElementById('field').firstChild;
+  const start = node.data.indexOf(word);
+  const range = document.createRange();
+  range.setStart(node, start);
+  range.setEnd(node, start + word.length);
+  const r = range.getBoundingClientRect();
+  return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+}
+const field = document.getElementById('field');
+field.focus();
+// Typed as the keyboard would, so the engine checks each word as it is completed.
+document.execCommand('insertText', false, 'Tomorrow we recieve letters ');
+report('words', {wrong: centre(field, 'recieve'), right: centre(field, 'letters')});
+</script>)";
+
+struct MenuSeen {
+    bool shown = false;
+    std::vector<std::string> guesses;
+    bool spelling_items = false;
+};
+
+class SpellingInEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display (run under xvfb-run)";
+        window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+        gtk_window_set_default_size(window_, 800, 600);
+        loop_.launch_finished();
+        WebViewHooks hooks;
+        hooks.schemes.push_back({"shell", [](HttpRequest, SchemeResponder respond) {
+                                     HttpResponse r;
+                                     r.headers.push_back({"Content-Type", "text/html"});
+                                     r.body.assign(kPage, kPage + std::char_traits<char>::length(kPage));
+                                     respond(std::move(r));
+                                 }});
+        hooks.schemes.push_back({"ipc", [this](HttpRequest request, SchemeResponder respond) {
+                                     const std::string prefix = "ipc://localhost/report/";
+                                     if (request.url.rfind(prefix, 0) == 0)
+                                         reports_[request.url.substr(prefix.size())] =
+                                             std::string(request.body.begin(), request.body.end());
+                                     HttpResponse r;
+                                     r.headers.push_back({"Access-Control-Allow-Origin", "*"});
+                                     respond(std::move(r));
+                                 }});
+        WindowSpec spec;
+        spec.url = WindowUrl::packaged("index.html");
+        spec.incognito = true;
+        host_ = create_web_view(window_, spec, std::move(hooks), loop_, [](const PageEvent&) {}, "main",
+                                "chat.nesk-messenger.nesk", "shell://localhost/");
+        g_signal_connect(host_->webkit_view(), "context-menu", G_CALLBACK(&SpellingInEngine::on_menu), &menu_);
+        gtk_container_add(GTK_CONTAINER(window_), host_->widget());
+        gtk_widget_show_all(GTK_WIDGET(window_));
+    }
+
+    void TearDown() override {
+        host_.reset();
+        if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+    }
+
+    static gboolean on_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer data) {
+        auto* seen = static_cast<MenuSeen*>(data);
+        seen->shown = true;
+        for (GList* i = webkit_context_menu_get_items(menu); i != nullptr; i = i->next) {
+            auto* item = WEBKIT_CONTEXT_MENU_ITEM(i->data);
+            switch (webkit_context_menu_item_get_stock_action(item)) {
+            case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
+                // The guess's text is only on the item's GtkAction in this API version.
+                G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+                seen->guesses.emplace_back(gtk_action_get_label(webkit_context_menu_item_get_action(item)));
+                G_GNUC_END_IGNORE_DEPRECATIONS
+                seen->spelling_items = true;
+                break;
+            case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
+            case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
+            case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
+                seen->spelling_items = true;
+                break;
+            default: break;
+            }
+        }
+        return TRUE;  // nothing is shown
+    }
+
+    bool spin_until(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            g_main_context_iteration(nullptr, FALSE);
+            g_usleep(1000);
+        }
+        return done();
+    }
+
+    // Right-clicks at (x, y) of the view and returns what the context menu held.
+    MenuSeen right_click(double x, double y) {
+        menu_ = MenuSeen{};
+        GtkWidget* view = host_->widget();
+        for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+            GdkEvent* event = gdk_event_new(type);
+            event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+            event->button.button = 3;
+            event->button.x = x;
+            event->button.y = y;
+            event->button.time = GDK_CURRENT_TIME;
+            gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+            gtk_widget_event(view, event);
+            gdk_event_free(event);
+        }
+        EXPECT_TRUE(spin_until([this] { return menu_.shown; })) << "no context menu";
+        return menu_;
+    }
+
+    EventLoop loop_;
+    GtkWindow* window_ = nullptr;
+    std::unique_ptr<WebViewHost> host_;
+    std::map<std::string, std::string> reports_;
+    MenuSeen menu_;
+};
+
+TEST_F(SpellingInEngine, AMisspeltWordGetsGuessesACorrectOneNone) {
+    ASSERT_TRUE(spin_until([this] { return reports_.count("words") > 0; })) << "the page did not report";
+    const auto words = boost::json::parse(reports_["words"]).as_object();
+    auto at = [&](const char* which) {
+        const auto& p = words.at(which).as_object();
+        return std::pair{p.at("x").to_number<double>(), p.at("y").to_number<double>()};
+    };
+    // Spelling runs while the engine is idle after typing.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    spin_until([&] { return std::chrono::steady_clock::now() > deadline; });
+
+    const auto [wx, wy] = at("wrong");
+    const MenuSeen wrong = right_click(wx, wy);
+    EXPECT_TRUE(wrong.spelling_items);
+    EXPECT_NE(std::find(wrong.guesses.begin(), wrong.guesses.end(), "receive"), wrong.guesses.end())
+        << "the English dictionary's guess";
+
+    const auto [rx, ry] = at("right");
+    const MenuSeen right = right_click(rx, ry);
+    EXPECT_FALSE(right.spelling_items);
+    EXPECT_TRUE(right.guesses.empty());
+}
+
+}  // namespace
+}  // namespace nesk::gtk

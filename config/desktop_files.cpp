@@ -23,20 +23,6 @@ std::string entry_value(std::string_view text) {
     return out;
 }
 
-std::string xml_text(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // A CMake quoted argument.
 std::string cmake_string(std::string_view text) {
     std::string out = "\"";
@@ -72,6 +58,20 @@ std::string wrapped(std::string_view text, std::size_t width) {
 }
 
 }  // namespace
+
+std::string xml_text(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
 
 std::string summary_of(const AppIdentity& identity) {
     const std::string prefix = identity.name + " - ";

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "config/app_identity.hpp"
 #include "config/linux_package.hpp"
@@ -21,6 +22,10 @@ std::string metainfo_text(const AppIdentity& identity, const LinuxPackageInfo& i
 
 // A CMake script of CPack settings, read when the package is built.
 std::string cpack_settings_text(const AppIdentity& identity, const LinuxPackageInfo& info);
+
+// `text` as XML character data: "&", "<", ">" and '"' as entities. Notification bodies use it
+// too, where the desktop's notification service reads markup.
+std::string xml_text(std::string_view text);
 
 // The short summary: the description without a leading "<name> - ", which launchers and
 // software centres already show beside it.

@@ -1,24 +1,9 @@
 #include "shell/desktop_notification.hpp"
 
+#include "config/desktop_files.hpp"
 #include "shell/media_permission.hpp"
 
 namespace nesk {
-namespace {
-
-std::string escaped_markup(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 const std::string_view kSettledNotificationPermissionScript = R"js((() => {
   const N = window.Notification;
@@ -53,7 +38,7 @@ NotifyRequest notify_request(const PageNotification& page, const DesktopIdentity
     r.app_name = desktop.display_name;
     r.app_icon = desktop.icon_name;
     r.summary = page.title;
-    r.body = body_markup ? escaped_markup(page.body) : page.body;
+    r.body = body_markup ? xml_text(page.body) : page.body;
     r.actions = {std::string(kNotificationDefaultAction), "Open"};
     const std::string_view suffix = ".desktop";
     r.desktop_entry = desktop.desktop_file;

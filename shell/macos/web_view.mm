@@ -256,7 +256,12 @@ private:
 
         constexpr FixedWebViewSettings fixed = kFixedWebViewSettings;
         WKPreferences* preferences = configuration.preferences;
-        [preferences setValue:@(fixed.picture_in_picture) forKey:@"allowsPictureInPictureMediaPlayback"];
+        // A preference without a public property, set by key; an engine that does not know the
+        // key raises, which must not end the program over a video preference.
+        @try {
+            [preferences setValue:@(fixed.picture_in_picture) forKey:@"allowsPictureInPictureMediaPlayback"];
+        } @catch (NSException*) {
+        }
         preferences.tabFocusesLinks = fixed.tab_focuses_links;
         if (spec.javascriptDisabled) configuration.defaultWebpagePreferences.allowsContentJavaScript = NO;
         configuration.mediaTypesRequiringUserActionForPlayback =

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "shell/event_loop.hpp"
-#include "shell/macos/appearance.hpp"
+#include "shell/macos/application_appearance.hpp"
 #include "shell/window_attributes.hpp"
 
 @class NeskWindowDelegate;

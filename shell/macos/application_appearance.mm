@@ -1,4 +1,4 @@
-#include "shell/macos/appearance.hpp"
+#include "shell/macos/application_appearance.hpp"
 
 #include "shell/macos/conversions.hpp"
 #include "shell/system_appearance.hpp"

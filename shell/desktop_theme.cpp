@@ -23,4 +23,31 @@ Theme theme_from_desktop(const DesktopAppearance& appearance) {
     return Theme::Light;
 }
 
+DesktopThemeTracker::Step DesktopThemeTracker::portal_changed(std::optional<std::uint32_t> color_scheme) {
+    desktop_.portal_color_scheme = color_scheme;
+    return step();
+}
+
+DesktopThemeTracker::Step DesktopThemeTracker::toolkit_changed(bool prefers_dark, std::string theme_name) {
+    // While this program holds the preference, the setting's value is its own; only the theme
+    // name still speaks for the desktop.
+    if (!written_) desktop_.gtk_prefers_dark = prefers_dark;
+    desktop_.gtk_theme_name = std::move(theme_name);
+    return step();
+}
+
+DesktopThemeTracker::Step DesktopThemeTracker::step() {
+    Step out{theme_from_desktop(desktop_), std::nullopt};
+    const bool portal_decides = desktop_.portal_color_scheme == 1u || desktop_.portal_color_scheme == 2u;
+    if (portal_decides) {
+        const bool dark = out.theme == Theme::Dark;
+        if (written_ != dark) out.set_toolkit_prefers_dark = dark;
+        written_ = dark;
+    } else if (written_) {
+        if (*written_ != desktop_.gtk_prefers_dark) out.set_toolkit_prefers_dark = desktop_.gtk_prefers_dark;
+        written_.reset();
+    }
+    return out;
+}
+
 }  // namespace nesk

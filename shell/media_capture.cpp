@@ -10,8 +10,9 @@ std::string security_origin_text(std::string_view scheme, std::string_view host,
     return text;
 }
 
-bool grant_media_capture(std::string_view requesting_origin, std::string_view page_url, std::string_view web_origin) {
-    if (!grant_permission(PermissionKind::UserMedia, page_url, web_origin)) return false;
+bool grant_media_capture(std::string_view requesting_origin, std::string_view committed_page_url,
+                         std::string_view web_origin) {
+    if (!grant_permission(PermissionKind::UserMedia, committed_page_url, web_origin)) return false;
     const std::string asker = url_origin(requesting_origin);
     return !asker.empty() && asker == url_origin(web_origin);
 }

@@ -34,9 +34,9 @@ std::string url_origin(std::string_view url) {
     return origin;
 }
 
-bool grant_permission(PermissionKind kind, std::string_view page_url, std::string_view web_origin) {
+bool grant_permission(PermissionKind kind, std::string_view committed_page_url, std::string_view web_origin) {
     if (kind != PermissionKind::UserMedia) return false;
-    std::string page = url_origin(page_url);
+    std::string page = url_origin(committed_page_url);
     return !page.empty() && page == url_origin(web_origin);
 }
 

@@ -13,8 +13,10 @@ enum class PermissionKind { UserMedia, Other };
 // empty when `url` is not an absolute URL with a host.
 std::string url_origin(std::string_view url);
 
-// `page_url` is the main frame's current URL (the request itself names no origin);
-// `web_origin` the URL the window was built to load.
-bool grant_permission(PermissionKind kind, std::string_view page_url, std::string_view web_origin);
+// `committed_page_url` is the URL of the page the main frame shows, as of its last committed
+// navigation (the request itself names no origin): never the address a navigation in progress
+// is requesting, which a page on another origin could start just before asking. Empty while no
+// page has committed, which denies. `web_origin` is the URL the window was built to load.
+bool grant_permission(PermissionKind kind, std::string_view committed_page_url, std::string_view web_origin);
 
 }  // namespace nesk

@@ -12,6 +12,7 @@ std::vector<const MenuItem*> linux_children(const MenuItem& menu) {
     std::vector<const MenuItem*> shown;
     for (const auto& child : menu.children) {
         if (!shown_on_linux(child.kind)) continue;
+        if (child.kind == MenuItemKind::Submenu && linux_children(child).empty()) continue;
         const bool separator = child.kind == MenuItemKind::Separator;
         if (separator && (shown.empty() || shown.back()->kind == MenuItemKind::Separator)) continue;
         shown.push_back(&child);
@@ -20,7 +21,9 @@ std::vector<const MenuItem*> linux_children(const MenuItem& menu) {
     return shown;
 }
 
-std::optional<LinuxAccelerator> linux_accelerator(const std::optional<KeyEquivalent>& key) {
+std::optional<LinuxAccelerator> linux_accelerator(const MenuItem& item) {
+    if (item.kind == MenuItemKind::FullScreen) return LinuxAccelerator{.function_key = 11};
+    const std::optional<KeyEquivalent>& key = item.key;
     if (!key || key->key == 0) return std::nullopt;
     LinuxAccelerator a;
     a.key = static_cast<char>(std::tolower(static_cast<unsigned char>(key->key)));
@@ -39,8 +42,16 @@ const MenuItem* find_linux_shortcut(const MenuItem& menu, const LinuxAccelerator
             if (const MenuItem* hit = find_linux_shortcut(child, wanted)) return hit;
             continue;
         }
-        if (child.enabled && linux_accelerator(child.key) == wanted) return &child;
+        if (child.enabled && linux_accelerator(child) == wanted) return &child;
     }
+    return nullptr;
+}
+
+const MenuItem* find_linux_shortcut(const MenuItem& menu, const LinuxAccelerator& active,
+                                    std::span<const LinuxAccelerator> other_layouts) {
+    if (const MenuItem* hit = find_linux_shortcut(menu, active)) return hit;
+    for (const LinuxAccelerator& pressed : other_layouts)
+        if (const MenuItem* hit = find_linux_shortcut(menu, pressed)) return hit;
     return nullptr;
 }
 

@@ -10,8 +10,8 @@ void PendingScriptQueue::evaluate(std::string script) {
     run_(script);
 }
 
-void PendingScriptQueue::navigation_committed() {
-    if (!queued_) return;
+void PendingScriptQueue::navigation_committed(std::string_view url) {
+    if (!queued_ || url == "about:blank") return;
     // Absent before running, so a script evaluated by one of these runs at once instead of
     // landing in a list that is being emptied.
     std::vector<std::string> scripts = std::move(*queued_);

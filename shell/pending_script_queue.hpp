@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nesk {
@@ -17,9 +18,10 @@ public:
 
     // Queued while the queue is present, otherwise handed to the runner at once.
     void evaluate(std::string script);
-    // Runs what was queued, in order, and makes the queue absent for good. Later commits find
-    // nothing to do.
-    void navigation_committed();
+    // The main frame committed `url`: runs what was queued, in order, and makes the queue
+    // absent for good; later commits find nothing to do. The empty document an engine commits
+    // when a first load fails ("about:blank") is no page: the queue keeps waiting for one.
+    void navigation_committed(std::string_view url);
     bool present() const { return queued_.has_value(); }
 
 private:

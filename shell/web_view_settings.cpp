@@ -43,12 +43,13 @@ std::optional<DataStoreDirectories> data_store_directories(const DataStoreChoice
         app_identifier.find('/') != std::string_view::npos || app_identifier.find('\0') != std::string_view::npos) {
         return std::nullopt;
     }
-    DataStoreDirectories dirs{user_data_dir / app_identifier, user_cache_dir / app_identifier};
+    DataStoreDirectories dirs{user_data_dir / app_identifier, user_cache_dir / app_identifier, {}};
     if (choice.kind == DataStoreChoice::Kind::Identified && choice.identifier) {
         const std::string sub = uuid_text(*choice.identifier);
         dirs.data /= sub;
         dirs.cache /= sub;
     }
+    dirs.cookies = dirs.data / "cookies.sqlite";
     return dirs;
 }
 

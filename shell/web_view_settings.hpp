@@ -32,12 +32,14 @@ std::string uuid_text(const std::array<std::uint8_t, 16>& bytes);
 struct DataStoreDirectories {
     std::filesystem::path data;
     std::filesystem::path cache;
+    std::filesystem::path cookies;  // the cookie database, inside `data`
     bool operator==(const DataStoreDirectories&) const = default;
 };
 
 // The folders of a persistent store: the user's data and cache folders, each followed by the
-// application identifier and, for an identified store, the identifier's UUID text. Absent for
-// a non-persistent store, or when the identifier could name anything but one folder.
+// application identifier and, for an identified store, the identifier's UUID text; cookies are
+// kept on disk in the data folder, so a signed-in user stays signed in. Absent for a
+// non-persistent store, or when the identifier could name anything but one folder.
 std::optional<DataStoreDirectories> data_store_directories(const DataStoreChoice& choice,
                                                            const std::filesystem::path& user_data_dir,
                                                            const std::filesystem::path& user_cache_dir,

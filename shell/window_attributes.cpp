@@ -67,6 +67,10 @@ WindowAttributes window_attributes(const WindowSpec& spec) {
     return a;
 }
 
+InitialPlacement initial_placement(const WindowAttributes& attributes) {
+    return attributes.position ? InitialPlacement::AtPosition : InitialPlacement::Centered;
+}
+
 std::uint64_t style_mask_for(const WindowAttributes& a) {
     using namespace style_mask;
     std::uint64_t mask = (!a.decorations && !a.fullscreen) ? (borderless | resizable | miniaturizable)

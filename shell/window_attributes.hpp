@@ -67,6 +67,11 @@ struct WindowAttributes {
 
 WindowAttributes window_attributes(const WindowSpec& spec);
 
+// Where a new window first appears: at its given position, or else centred on its screen
+// (asked of the window system when no position is given, whether or not `center` asks too).
+enum class InitialPlacement { AtPosition, Centered };
+InitialPlacement initial_placement(const WindowAttributes& attributes);
+
 std::uint64_t style_mask_for(const WindowAttributes& attributes);
 
 // A content-size limit as a frame-size limit: the content size plus what the frame adds around it.

@@ -1,6 +1,9 @@
 #include "shell/application_port.hpp"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+
+#include <csignal>
 
 #include <exception>
 #include <map>
@@ -11,6 +14,7 @@
 #include "shell/gtk/ipc_relay.hpp"
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/menu.hpp"
+#include "shell/gtk/sandbox.hpp"
 #include "shell/gtk/web_view.hpp"
 #include "shell/gtk/window.hpp"
 #include "shell/menu_model.hpp"
@@ -51,11 +55,15 @@ public:
 
     int run() {
         const AppIdentity& identity = context_->identity;
+        // Before the toolkit starts threads: it sets environment variables web content inherits.
+        begin_web_content_sandbox(identity.identifier);
         if (!g_get_prgname() && !identity.packageName.empty()) g_set_prgname(identity.packageName.c_str());
         if (!identity.name.empty()) g_set_application_name(identity.name.c_str());
 
         const char* id = g_application_id_is_valid(identity.identifier.c_str()) ? identity.identifier.c_str() : nullptr;
         app_ = gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS);
+        // Known to the desktop's session manager, whose session end quits through the same path.
+        g_object_set(app_, "register-session", TRUE, nullptr);
         g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
         register_application();
 
@@ -79,9 +87,14 @@ public:
             if (std::holds_alternative<lifecycle::Ready>(event)) create_configured_windows();
         });
 
+        // Logging out or shutting down ends the program as Quit does: the desktop's session
+        // manager (through the toolkit) or the system sends SIGTERM.
+        const guint sigterm = g_unix_signal_add(SIGTERM, &Application::on_terminate_signal, this);
+
         // The application ends when the event loop says so, never because its last window went.
         g_application_hold(G_APPLICATION(app_));
         g_application_run(G_APPLICATION(app_), 0, nullptr);
+        g_source_remove(sigterm);
         const int status = loop_.finish();
         release_windows();
         return status;
@@ -98,6 +111,11 @@ private:
         std::string message = error ? error->message : "unknown error";
         g_clear_error(&error);
         fatal("error while running NESK: " + message);
+    }
+
+    static gboolean on_terminate_signal(gpointer self) {
+        static_cast<Application*>(self)->loop_.terminate();
+        return G_SOURCE_CONTINUE;
     }
 
     static void on_activate(GApplication*, gpointer self) {
@@ -118,7 +136,7 @@ private:
             for (auto& [id, open] : windows_) open.window->present();
             return;
         }
-        menu_ = build_default_menu(context_->identity, std::nullopt);
+        menu_ = build_application_menu(context_->identity);
         icon_ = pixbuf_of(context_->defaultWindowIcon);
         if (icon_) gtk_window_set_default_icon(icon_);
         appearance_ = std::make_unique<DesktopAppearanceWatcher>(
@@ -147,13 +165,16 @@ private:
         open.follows_system_theme = !spec.theme;
         open.window = std::make_unique<Window>(app_, window_attributes(spec), loop_, icon_);
         const WindowId id = open.window->id();
+        install_menu(app_, open.window->gtk_window(), open.window->menu_container(), menu_, menu_actions(id));
+        // The window appears first and its web view is built in it afterwards: the user sees the
+        // window as soon as the display can show it, not after the engine has started. The
+        // web view takes the keyboard focus when it is first shown.
+        open.window->show();
+        gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(open.window->gtk_window())));
         WebViewHooks web = hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, kIpcForwardJs) : WebViewHooks{};
         open.web_view = create_web_view(open.window->gtk_window(), spec, std::move(web), loop_, hooks_.page_events,
                                         spec.label, context_->identity.identifier, web_origin_of(spec));
         open.window->set_content(open.web_view->widget());
-        install_menu(app_, open.window->gtk_window(), open.window->menu_container(), menu_, menu_actions(id));
-        // Shown once complete: the web view takes the keyboard focus when it is first shown.
-        open.window->show();
         loop_.windows().insert(id, open.window->record(spec.theme.value_or(appearance_->current())));
         WebViewHandle* handle = open.web_view.get();
         windows_.emplace(id, std::move(open));

@@ -43,20 +43,38 @@ std::optional<std::uint32_t> read_portal(GDBusConnection* bus) {
 
 }  // namespace
 
+namespace {
+
+DesktopAppearance toolkit_appearance(GtkSettings* settings) {
+    DesktopAppearance appearance;
+    if (!settings) return appearance;
+    gboolean prefer_dark = FALSE;
+    gchar* theme_name = nullptr;
+    g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme_name, nullptr);
+    appearance.gtk_prefers_dark = prefer_dark;
+    if (theme_name) appearance.gtk_theme_name = theme_name;
+    g_free(theme_name);
+    return appearance;
+}
+
+}  // namespace
+
 DesktopAppearanceWatcher::DesktopAppearanceWatcher(GDBusConnection* session_bus, std::function<void(Theme)> on_change)
     : settings_(gtk_settings_get_default()), on_change_(std::move(on_change)) {
+    DesktopAppearance desktop = toolkit_appearance(settings_);
     if (session_bus) {
         bus_ = G_DBUS_CONNECTION(g_object_ref(session_bus));
-        portal_color_scheme_ = read_portal(bus_);
+        desktop.portal_color_scheme = read_portal(bus_);
         portal_subscription_ = g_dbus_connection_signal_subscribe(
             bus_, kPortalName, kSettingsInterface, "SettingChanged", kPortalPath, kNamespace,
             G_DBUS_SIGNAL_FLAGS_NONE, on_portal_signal, this, nullptr);
     }
+    tracker_.emplace(std::move(desktop));
     if (settings_) {
         g_signal_connect(settings_, "notify::gtk-theme-name", G_CALLBACK(on_settings_notify), this);
         g_signal_connect(settings_, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(on_settings_notify), this);
     }
-    update();
+    apply(tracker_->start());
 }
 
 DesktopAppearanceWatcher::~DesktopAppearanceWatcher() {
@@ -67,32 +85,24 @@ DesktopAppearanceWatcher::~DesktopAppearanceWatcher() {
     }
 }
 
-void DesktopAppearanceWatcher::update() {
-    if (applying_) return;
-    DesktopAppearance appearance;
-    appearance.portal_color_scheme = portal_color_scheme_;
-    if (settings_) {
-        gboolean prefer_dark = FALSE;
-        gchar* theme_name = nullptr;
-        g_object_get(settings_, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme_name,
-                     nullptr);
-        appearance.gtk_prefers_dark = prefer_dark;
-        if (theme_name) appearance.gtk_theme_name = theme_name;
-        g_free(theme_name);
-    }
-    theme_ = theme_from_desktop(appearance);
-    // A portal preference is the desktop's, GTK themes do not read it by themselves: make the
-    // window's own widgets follow it too.
-    if (settings_ && portal_color_scheme_ && *portal_color_scheme_ != 0) {
+void DesktopAppearanceWatcher::apply(DesktopThemeTracker::Step step) {
+    if (settings_ && step.set_toolkit_prefers_dark) {
+        // The window's own widgets follow the portal's preference too.
         applying_ = true;
-        g_object_set(settings_, "gtk-application-prefer-dark-theme", theme_ == Theme::Dark, nullptr);
+        g_object_set(settings_, "gtk-application-prefer-dark-theme", *step.set_toolkit_prefers_dark, nullptr);
         applying_ = false;
     }
-    if (on_change_) on_change_(theme_);
+    const bool changed = step.theme != theme_ || !reported_;
+    theme_ = step.theme;
+    reported_ = true;
+    if (changed && on_change_) on_change_(theme_);
 }
 
 void DesktopAppearanceWatcher::on_settings_notify(GObject*, GParamSpec*, gpointer self) {
-    static_cast<DesktopAppearanceWatcher*>(self)->update();
+    auto* watcher = static_cast<DesktopAppearanceWatcher*>(self);
+    if (watcher->applying_) return;
+    DesktopAppearance now = toolkit_appearance(watcher->settings_);
+    watcher->apply(watcher->tracker_->toolkit_changed(now.gtk_prefers_dark, std::move(now.gtk_theme_name)));
 }
 
 void DesktopAppearanceWatcher::on_portal_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
@@ -102,10 +112,8 @@ void DesktopAppearanceWatcher::on_portal_signal(GDBusConnection*, const gchar*, 
     const gchar* key = nullptr;
     GVariant* value = nullptr;
     g_variant_get(parameters, "(&s&sv)", &ns, &key, &value);
-    if (ns && key && std::strcmp(ns, kNamespace) == 0 && std::strcmp(key, kKey) == 0) {
-        watcher->portal_color_scheme_ = color_scheme_of(value);
-        watcher->update();
-    }
+    if (ns && key && std::strcmp(ns, kNamespace) == 0 && std::strcmp(key, kKey) == 0)
+        watcher->apply(watcher->tracker_->portal_changed(color_scheme_of(value)));
     if (value) g_variant_unref(value);
 }
 

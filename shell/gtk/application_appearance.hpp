@@ -1,5 +1,5 @@
 // Follows the desktop's light or dark preference: the settings portal when there is one, else
-// the GTK settings. Tells its listener the theme whenever it may have changed.
+// the GTK settings. Tells its listener the theme once at start and then on every change.
 #pragma once
 
 #include <gio/gio.h>
@@ -27,14 +27,15 @@ private:
     static void on_settings_notify(GObject*, GParamSpec*, gpointer self);
     static void on_portal_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                                  GVariant* parameters, gpointer self);
-    void update();
+    void apply(DesktopThemeTracker::Step step);
 
     GtkSettings* settings_ = nullptr;
     GDBusConnection* bus_ = nullptr;
     guint portal_subscription_ = 0;
-    std::optional<std::uint32_t> portal_color_scheme_;
+    std::optional<DesktopThemeTracker> tracker_;
     std::function<void(Theme)> on_change_;
     Theme theme_ = Theme::Light;
+    bool reported_ = false;
     bool applying_ = false;
 };
 

@@ -2,7 +2,9 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "shell/fatal.hpp"
@@ -97,13 +99,15 @@ GtkWidget* build_item(InstalledMenu& menu, const MenuItem& item) {
     }
     // The shortcut is shown but not bound: binding it would let it run before the page sees
     // the key.
-    if (auto accel = linux_accelerator(item.key)) {
+    if (auto accel = linux_accelerator(item)) {
         GdkModifierType mods = GdkModifierType(0);
         if (accel->control) mods = GdkModifierType(mods | GDK_CONTROL_MASK);
         if (accel->shift) mods = GdkModifierType(mods | GDK_SHIFT_MASK);
         if (accel->alt) mods = GdkModifierType(mods | GDK_MOD1_MASK);
+        const guint keyval = accel->function_key ? GDK_KEY_F1 + accel->function_key - 1
+                                                 : gdk_unicode_to_keyval(static_cast<guint32>(accel->key));
         GtkWidget* label = gtk_bin_get_child(GTK_BIN(widget));
-        gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), gdk_unicode_to_keyval(static_cast<guint32>(accel->key)), mods);
+        gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), keyval, mods);
     }
     auto* binding = new ItemBinding{&menu, &item};
     g_signal_connect_data(widget, "activate", G_CALLBACK(on_item_activate), binding,
@@ -111,35 +115,64 @@ GtkWidget* build_item(InstalledMenu& menu, const MenuItem& item) {
     return widget;
 }
 
-// The key press as a shortcut: lower-case key and the modifiers that matter.
-std::optional<LinuxAccelerator> pressed_shortcut(const GdkEventKey* event) {
-    GdkModifierType state = GdkModifierType(event->state & gtk_accelerator_get_default_mod_mask());
-    if ((state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) == 0) return std::nullopt;
-    guint keyval = gdk_keyval_to_lower(event->keyval);
-    // With Shift held the key may arrive already shifted ("Z"); the base key is wanted.
-    guint32 ch = gdk_keyval_to_unicode(keyval);
-    if (ch == 0 || ch > 0x7F) return std::nullopt;
+// A key as a shortcut: lower-case ASCII key (0 for any other character) or function key, and
+// the modifiers that matter.
+LinuxAccelerator shortcut_of(guint keyval, GdkModifierType state) {
     LinuxAccelerator a;
-    a.key = static_cast<char>(ch);
     a.control = (state & GDK_CONTROL_MASK) != 0;
     a.shift = (state & GDK_SHIFT_MASK) != 0;
     a.alt = (state & GDK_MOD1_MASK) != 0;
+    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F35) {
+        a.function_key = static_cast<std::uint8_t>(keyval - GDK_KEY_F1 + 1);
+        return a;
+    }
+    // With Shift held the key may arrive already shifted ("Z"); the base key is wanted.
+    const guint32 ch = gdk_keyval_to_unicode(gdk_keyval_to_lower(keyval));
+    if (ch > 0 && ch <= 0x7F) a.key = static_cast<char>(ch);
     return a;
+}
+
+// The key press as the active layout reads it, and as each other layout of the keyboard reads
+// the same physical key with the same modifiers.
+struct PressedKey {
+    LinuxAccelerator active;
+    std::vector<LinuxAccelerator> other_layouts;
+};
+
+PressedKey pressed_key(GtkWidget* widget, const GdkEventKey* event) {
+    const auto state = GdkModifierType(event->state & gtk_accelerator_get_default_mod_mask());
+    PressedKey pressed{shortcut_of(event->keyval, state), {}};
+    GdkKeymap* keymap = gdk_keymap_get_for_display(gtk_widget_get_display(widget));
+    GdkKeymapKey* keys = nullptr;
+    guint* keyvals = nullptr;
+    gint n = 0;
+    if (!gdk_keymap_get_entries_for_keycode(keymap, event->hardware_keycode, &keys, &keyvals, &n)) return pressed;
+    gint max_group = -1;
+    for (gint i = 0; i < n; ++i) max_group = std::max(max_group, keys[i].group);
+    g_free(keys);
+    g_free(keyvals);
+    for (gint group = 0; group <= max_group; ++group) {
+        if (group == event->group) continue;
+        guint keyval = 0;
+        if (gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode, GdkModifierType(event->state), group,
+                                                &keyval, nullptr, nullptr, nullptr))
+            pressed.other_layouts.push_back(shortcut_of(keyval, state));
+    }
+    return pressed;
 }
 
 gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data) {
     auto* menu = static_cast<InstalledMenu*>(data);
     // The focused widget (the page) sees the key first, as a key press would in a browser.
     if (gtk_window_propagate_key_event(GTK_WINDOW(widget), event)) return TRUE;
-    if (auto pressed = pressed_shortcut(event)) {
-        if (const MenuItem* item = find_linux_shortcut(menu->model.bar, *pressed)) {
-            try {
-                activate(*menu, *item);
-            } catch (const std::exception& e) {
-                fatal(std::string("a menu action failed: ") + e.what());
-            }
-            return TRUE;
+    const PressedKey pressed = pressed_key(widget, event);
+    if (const MenuItem* item = find_linux_shortcut(menu->model.bar, pressed.active, pressed.other_layouts)) {
+        try {
+            activate(*menu, *item);
+        } catch (const std::exception& e) {
+            fatal(std::string("a menu action failed: ") + e.what());
         }
+        return TRUE;
     }
     // What the window itself would do with the key, without handing it to the focused widget
     // a second time: mnemonics, then the window's key bindings (focus movement).
@@ -148,6 +181,12 @@ gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data) {
 }
 
 }  // namespace
+
+MenuModel build_application_menu(const AppIdentity& identity) {
+    assert_main_thread("build the menu");
+    const gchar* running_name = g_get_application_name();
+    return build_default_menu(identity, running_name ? std::optional<std::string>(running_name) : std::nullopt);
+}
 
 void install_menu(GtkApplication*, GtkWindow* window, GtkWidget* container, const MenuModel& model,
                   const MenuActions& actions) {

@@ -22,6 +22,10 @@ struct MenuActions {
     std::function<WebViewHandle*()> web_view;
 };
 
+// The default menu with the running application's name (the toolkit's application name) in
+// the About and Quit titles. Main thread only.
+MenuModel build_application_menu(const AppIdentity& identity);
+
 // Builds the bar from `model` into `container` (packed at its start) and makes `window`'s
 // key presses go to the focused widget first and to the menu only when it leaves them.
 // `application` may be null. Main thread only.

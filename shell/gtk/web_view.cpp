@@ -9,6 +9,7 @@
 #include "shell/fatal.hpp"
 #include "shell/gtk/drag_interception.hpp"
 #include "shell/gtk/ipc_relay.hpp"
+#include "shell/gtk/sandbox.hpp"
 #include "shell/gtk/scheme_tasks.hpp"
 #include "shell/media_permission.hpp"
 #include "shell/mouse_buttons.hpp"
@@ -42,8 +43,12 @@ WebKitWebsiteDataManager* make_data_manager(const WindowSpec& spec, std::string_
     if (choice.kind == DataStoreChoice::Kind::NonPersistent) return webkit_website_data_manager_new_ephemeral();
     auto dirs = data_store_directories(choice, g_get_user_data_dir(), g_get_user_cache_dir(), app_identifier);
     if (!dirs) throw std::runtime_error("the application identifier cannot name the web data folders");
-    return webkit_website_data_manager_new("base-data-directory", dirs->data.c_str(), "base-cache-directory",
-                                           dirs->cache.c_str(), nullptr);
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", dirs->data.c_str(), "base-cache-directory", dirs->cache.c_str(), nullptr);
+    // Without this the engine keeps cookies in memory only, and every run starts signed out.
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
+                                                 dirs->cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    return manager;
 }
 
 WebKitSettings* make_settings(const WindowSpec& spec) {
@@ -88,6 +93,7 @@ private:
     void build(const WindowSpec& spec, WebViewHooks hooks, std::string_view app_identifier) {
         GObjectPtr<WebKitWebsiteDataManager> manager(make_data_manager(spec, app_identifier));
         context_ = webkit_web_context_new_with_website_data_manager(manager.p);
+        confine_web_context(context_, app_identifier);
         schemes_ = SchemeTasks::install(context_, std::move(hooks.schemes));
         connect(context_, "download-started", G_CALLBACK(&Host::on_download_started));
 
@@ -107,6 +113,9 @@ private:
         connect(view_, "permission-request", G_CALLBACK(&Host::on_permission_request));
         connect(view_, "web-process-terminated", G_CALLBACK(&Host::on_process_terminated));
         connect(view_, "load-changed", G_CALLBACK(&Host::on_load_changed));
+        connect(view_, "load-failed", G_CALLBACK(&Host::on_load_failed));
+        connect(view_, "authenticate", G_CALLBACK(&Host::on_authenticate));
+        connect(view_, "print", G_CALLBACK(&Host::on_print));
         connect(view_, "button-press-event", G_CALLBACK(&Host::on_button));
         connect(view_, "button-release-event", G_CALLBACK(&Host::on_button));
         map_handler_ = connect(view_, "map", G_CALLBACK(&Host::on_first_map));
@@ -317,16 +326,15 @@ private:
         return TRUE;
     }
 
-    static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer data) {
+    static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
         auto* self = static_cast<Host*>(data);
         PermissionKind kind = PermissionKind::Other;
         if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
             auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
             if (!webkit_user_media_permission_is_for_display_device(media)) kind = PermissionKind::UserMedia;
         }
-        // The request names no origin; the main frame's current address stands for it.
-        const gchar* uri = webkit_web_view_get_uri(view);
-        if (grant_permission(kind, uri ? uri : "", self->web_origin_)) {
+        // The request names no origin; the page the main frame shows stands for it.
+        if (grant_permission(kind, self->committed_url_, self->web_origin_)) {
             webkit_permission_request_allow(request);
         } else {
             webkit_permission_request_deny(request);
@@ -338,9 +346,26 @@ private:
         if (on_content_process_terminated() == ContentProcessAction::Reload) webkit_web_view_reload(view);
     }
 
-    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-        if (event == WEBKIT_LOAD_COMMITTED) static_cast<Host*>(data)->pending_.navigation_committed();
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+        if (event != WEBKIT_LOAD_COMMITTED) return;
+        auto* self = static_cast<Host*>(data);
+        const gchar* uri = webkit_web_view_get_uri(view);
+        self->committed_url_ = uri ? uri : "";
+        self->pending_.navigation_committed(self->committed_url_);
     }
+
+    static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) {
+        // Handled: the engine's error page is not loaded.
+        return nesk::on_load_failed() == LoadFailureAction::LeaveView;
+    }
+
+    static gboolean on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer) {
+        if (answer_authentication_challenge() == AuthenticationAnswer::ContinueWithoutCredentials)
+            webkit_authentication_request_authenticate(request, nullptr);
+        return TRUE;
+    }
+
+    static gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer) { return !kPrintsPages; }
 
     static gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer data) {
         auto* self = static_cast<Host*>(data);
@@ -397,6 +422,7 @@ private:
     PageEventSink page_events_;
     std::string window_label_;
     std::string web_origin_;
+    std::string committed_url_;  // the page the main frame shows; empty before the first commit
     PageMessageHandler ipc_message_;
     PendingScriptQueue pending_;
     WebKitWebContext* context_ = nullptr;

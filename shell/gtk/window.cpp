@@ -47,12 +47,15 @@ Window::Window(GtkApplication* app, const WindowAttributes& attributes, EventLoo
         gtk_window_set_decorated(window_, FALSE);
     }
 
+    frame_ = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(frame_));
+    gtk_widget_show(GTK_WIDGET(frame_));
     content_ = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(content_));
+    gtk_box_pack_end(frame_, GTK_WIDGET(content_), TRUE, TRUE, 0);
     gtk_widget_show(GTK_WIDGET(content_));
 
-    // Sizes are the content's, below the header bar: the page gets exactly the logical size asked
-    // for, and the minimum holds for the content whatever the header bar's height is.
+    // The minimum is the content's own size request: the window's minimum is then the
+    // content's plus the bars, and nothing else holds the content wider or taller.
     gtk_window_set_default_size(window_, px(attributes_.content_size.width), px(attributes_.content_size.height));
     if (attributes_.min_size)
         gtk_widget_set_size_request(GTK_WIDGET(content_), px(attributes_.min_size->width),
@@ -63,10 +66,14 @@ Window::Window(GtkApplication* app, const WindowAttributes& attributes, EventLoo
         geometry.max_height = px(std::min(attributes_.max_size->height, 1e7));
         gtk_window_set_geometry_hints(window_, nullptr, &geometry, GDK_HINT_MAX_SIZE);
     }
-    if (attributes_.position)
+    switch (initial_placement(attributes_)) {
+    case InitialPlacement::AtPosition:
         gtk_window_move(window_, px(attributes_.position->x), px(attributes_.position->y));
-    else if (attributes_.center)
+        break;
+    case InitialPlacement::Centered:
         gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+        break;
+    }
 
     gtk_window_set_resizable(window_, attributes_.resizable);
     gtk_window_set_deletable(window_, attributes_.closable);
@@ -104,6 +111,9 @@ WindowRecord Window::record(Theme theme) const {
 
 void Window::show() {
     if (!attributes_.visible) return;
+    // The default size is the content's: the bars above it come on top.
+    gtk_window_set_default_size(window_, px(attributes_.content_size.width),
+                                px(attributes_.content_size.height) + chrome_height());
     if (attributes_.maximized) gtk_window_maximize(window_);
     if (attributes_.fullscreen) gtk_window_fullscreen(window_);
     if (attributes_.focus)
@@ -123,15 +133,27 @@ void Window::close() {
 }
 
 void Window::set_inner_size(LogicalSize size) {
-    if (!destroyed_) gtk_window_resize(window_, px(size.width), px(size.height));
+    if (!destroyed_) gtk_window_resize(window_, px(size.width), px(size.height) + chrome_height());
+}
+
+int Window::chrome_height() const {
+    int height = 0;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(frame_));
+    for (GList* c = children; c; c = c->next) {
+        GtkWidget* child = GTK_WIDGET(c->data);
+        if (child == GTK_WIDGET(content_) || !gtk_widget_get_visible(child)) continue;
+        int natural = 0;
+        gtk_widget_get_preferred_height(child, nullptr, &natural);
+        height += natural;
+    }
+    g_list_free(children);
+    return height;
 }
 
 void Window::set_content(GtkWidget* widget) {
     gtk_box_pack_start(content_, widget, TRUE, TRUE, 0);
     gtk_widget_show(widget);
 }
-
-GtkWidget* Window::menu_container() const { return header_ ? GTK_WIDGET(header_) : GTK_WIDGET(content_); }
 
 void Window::minimize() {
     if (!destroyed_) gtk_window_iconify(window_);

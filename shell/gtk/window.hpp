@@ -1,5 +1,7 @@
 // The native GTK window of one WindowSpec: a header bar in place of the overlay title bar, a
-// content box for the web view, and the window's changes reported to the event loop.
+// conventional menu bar under it, a content box for the web view, and the window's changes
+// reported to the event loop. Sizes and limits are the content's, so the page gets exactly the
+// size asked for and can shrink to its minimum whatever the bars above it need.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -22,11 +24,12 @@ public:
     WindowId id() const { return id_; }
     GtkWindow* gtk_window() const { return window_; }
     GtkHeaderBar* header_bar() const { return header_; }
-    // Where the web view goes; it fills the window below the header bar.
+    // Where the web view goes; it fills the window below the menu bar.
     GtkBox* content() const { return content_; }
     void set_content(GtkWidget* widget);
-    // Where the menu bar goes: the header bar, so the content keeps its full size.
-    GtkWidget* menu_container() const;
+    // Where the menu bar goes: above the content, never beside the title, whose own minimum
+    // would otherwise hold the content wider than its limit.
+    GtkWidget* menu_container() const { return GTK_WIDGET(frame_); }
 
     // The record the window enters the window store with.
     WindowRecord record(Theme theme) const;
@@ -51,11 +54,14 @@ private:
     static void on_active(GObject*, GParamSpec*, gpointer self);
 
     LogicalSize content_size() const;
+    // The height of what the window shows above the content (the menu bar).
+    int chrome_height() const;
 
     WindowAttributes attributes_;
     EventLoop& loop_;
     GtkWindow* window_ = nullptr;
     GtkHeaderBar* header_ = nullptr;
+    GtkBox* frame_ = nullptr;    // the menu bar, then the content
     GtkBox* content_ = nullptr;
     WindowId id_;
     bool destroyed_ = false;

@@ -104,12 +104,17 @@ public:
     std::optional<std::string> current_url() const override { return optional_string(web_view_.URL.absoluteString); }
 
     // Delegate entry points (main thread).
-    void navigation_committed() { pending_.navigation_committed(); }
+    void navigation_committed(NSString* url) {
+        committed_url_ = std_string(url);
+        pending_.navigation_committed(committed_url_);
+    }
 
+    // Judged by the page the main frame last committed, never by the address a navigation in
+    // progress asks for (the view's URL already shows that one).
     bool grants_media_capture(WKSecurityOrigin* origin) const {
         const std::string asker =
             security_origin_text(std_string(origin.protocol), std_string(origin.host), static_cast<int>(origin.port));
-        return grant_media_capture(asker, std_string(web_view_.URL.absoluteString), web_origin_);
+        return grant_media_capture(asker, committed_url_, web_origin_);
     }
 
     void page_message(NSString* text, NSString* frame_url) {
@@ -241,6 +246,7 @@ private:
     std::string web_origin_;
     PageMessageHandler ipc_message_;
     PendingScriptQueue pending_;
+    std::string committed_url_;  // of the main frame's last committed navigation; empty before one
     NeskContentWebView* web_view_ = nil;
     NeskNavigationDelegate* navigation_delegate_ = nil;
     NeskPageUIDelegate* ui_delegate_ = nil;
@@ -298,7 +304,8 @@ private:
 }
 
 - (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
-  if (_host) nesk::macos::guarded("the first commit's scripts", [&] { _host->navigation_committed(); });
+  // Navigation callbacks are the main frame's; at commit the view's URL is the committed page's.
+  if (_host) nesk::macos::guarded("a committed navigation", [&] { _host->navigation_committed(webView.URL.absoluteString); });
 }
 
 // No download handler exists: a download that starts anyway is stopped before anything is saved.

@@ -159,7 +159,7 @@ Window::Window(const WindowAttributes& attributes, EventLoop& loop) : attributes
     if (a.tabbing_identifier) window.tabbingIdentifier = ns_string(*a.tabbing_identifier);
     if (!a.shadow) window.hasShadow = NO;
 
-    if (!a.position) [window center];
+    if (initial_placement(a) == InitialPlacement::Centered) [window center];
 
     NeskInitialContentView* view = [[NeskInitialContentView alloc] initWithFrame:NSMakeRect(0, 0, content_rect.size.width, content_rect.size.height)];
     if (!view) throw std::runtime_error("Couldn't create `NSView`");

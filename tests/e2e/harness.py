@@ -19,8 +19,9 @@ import tempfile
 import threading
 import time
 import unittest
+import uuid
 
-PORT = int(os.environ.get("NESK_E2E_PORT", "47831"))
+PORT = int(os.environ.get("NESK_E2E_PORT", "47831"))  # the port the binary under test was built for
 ORIGIN = f"http://127.0.0.1:{PORT}"
 NESK = os.environ.get("NESK_E2E_BINARY", "")
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -40,9 +41,10 @@ class LoopbackSite:
     """Serves registered paths and collects reports posted by pages."""
 
     def __init__(self) -> None:
-        self.routes: dict[str, tuple[str, bytes, dict[str, str]]] = {}
+        self.routes: dict[str, tuple[str, bytes, dict[str, str], int]] = {}
         self.reports: "queue.Queue[tuple[str, object]]" = queue.Queue()
         self.requests: list[str] = []
+        self.request_headers: list[tuple[str, dict[str, str]]] = []
         site = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -51,13 +53,14 @@ class LoopbackSite:
 
             def do_GET(self):
                 site.requests.append(self.path)
+                site.request_headers.append((self.path, dict(self.headers.items())))
                 path = self.path.split("?", 1)[0]
                 if path not in site.routes:
                     self.send_response(404)
                     self.end_headers()
                     return
-                ctype, body, headers = site.routes[path]
-                self.send_response(200)
+                ctype, body, headers, status = site.routes[path]
+                self.send_response(status)
                 self.send_header("Content-Type", ctype)
                 self.send_header("Content-Length", str(len(body)))
                 self.send_header("Cache-Control", "no-store")
@@ -91,10 +94,10 @@ class LoopbackSite:
         self.thread.start()
 
     def route(self, path: str, body: str | bytes, ctype: str = "text/html; charset=utf-8",
-              headers: dict[str, str] | None = None) -> None:
+              headers: dict[str, str] | None = None, status: int = 200) -> None:
         if isinstance(body, str):
             body = body.encode("utf-8")
-        self.routes[path] = (ctype, body, headers or {})
+        self.routes[path] = (ctype, body, headers or {}, status)
 
     def wait_report(self, name: str, timeout: float = 30.0):
         """The next report named `name`; other reports are kept for later."""
@@ -144,11 +147,75 @@ class Display:
             self.proc.kill()
 
 
+def processes_tagged(tag: str) -> list[int]:
+    """Every process whose environment carries `tag`: what a test started, and what those
+    started in turn (services a bus daemon activated, the engine's helper processes)."""
+    needle = f"NESK_E2E_TAG={tag}".encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if needle in f.read().split(b"\0"):
+                    found.append(int(entry))
+        except OSError:
+            pass
+    return found
+
+
+def end_tagged(tag: str) -> list[int]:
+    """Kills what carries `tag` and returns what is still there a moment later (zombies of
+    processes this one did not start are reaped by init and count as gone)."""
+    for pid in processes_tagged(tag):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    deadline = time.monotonic() + 5
+    while True:
+        left = [pid for pid in processes_tagged(tag) if not _zombie(pid)]
+        if not left or time.monotonic() > deadline:
+            return left
+        time.sleep(0.05)
+
+
+def _zombie(pid: int) -> bool:
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as f:
+            return f.read().rsplit(b")", 1)[1].split()[0] == b"Z"
+    except OSError:
+        return True
+
+
+class SessionBus:
+    """A private session bus for one test, so nothing the program or the engine starts on the
+    bus outlives the test (without one, the library would launch a bus bound to the display)."""
+
+    def __init__(self, tag: str) -> None:
+        r, w = os.pipe()
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "NESK_E2E_TAG": tag}
+        self.proc = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={w}"],
+            pass_fds=(w,), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        os.close(w)
+        with os.fdopen(r) as f:
+            self.address = f.readline().strip()
+        if not self.address:
+            raise RuntimeError("dbus-daemon did not start")
+
+    def close(self) -> None:
+        self.proc.kill()
+        self.proc.wait()
+
+
 class Nesk:
     """One run of the binary."""
 
     def __init__(self, display: Display, home: str, extra_env: dict[str, str] | None = None,
-                 stdin=subprocess.DEVNULL, argv: list[str] | None = None) -> None:
+                 stdin=subprocess.DEVNULL, argv: list[str] | None = None, bus: SessionBus | None = None,
+                 tag: str = "") -> None:
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": home,
@@ -162,6 +229,10 @@ class Nesk:
             "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0"),
             "UBSAN_OPTIONS": os.environ.get("UBSAN_OPTIONS", "print_stacktrace=1"),
         }
+        if bus:
+            env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
+        if tag:
+            env["NESK_E2E_TAG"] = tag
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         env.update(extra_env or {})
         self.display = display
@@ -249,6 +320,8 @@ class NeskTestCase(unittest.TestCase):
     def setUp(self) -> None:
         self.home = tempfile.mkdtemp(prefix="nesk-e2e-")
         self.runs: list[Nesk] = []
+        self.tag = uuid.uuid4().hex
+        self.bus = SessionBus(self.tag)
         self.site.routes.clear()
         while not self.site.reports.empty():
             self.site.reports.get_nowait()
@@ -256,9 +329,14 @@ class NeskTestCase(unittest.TestCase):
     def tearDown(self) -> None:
         for run in self.runs:
             run.stop()
+        self.bus.close()
+        left = end_tagged(self.tag)
         shutil.rmtree(self.home, ignore_errors=True)
+        self.assertEqual(left, [], "processes the test started outlived it")
 
     def start(self, **kwargs) -> Nesk:
+        kwargs.setdefault("bus", self.bus)
+        kwargs.setdefault("tag", self.tag)
         run = Nesk(self.display, self.home, **kwargs)
         self.runs.append(run)
         return run

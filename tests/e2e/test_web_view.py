@@ -39,6 +39,49 @@ class StorageTest(NeskTestCase):
         self.start()
         self.assertEqual(self.site.wait_report("storage"), {"before": "kept"})
 
+    def test_a_cookie_set_by_the_origin_in_one_run_is_sent_back_in_the_next(self):
+        self.site.route("/", REPORT_JS + "<script>report('cookie', document.cookie)</script>",
+                        headers={"Set-Cookie": "session=signed-in; Max-Age=31536000; Path=/; SameSite=Lax"})
+        first = self.start()
+        self.assertEqual(self.site.wait_report("cookie"), "session=signed-in")
+        first.key("ctrl+q")
+        self.assertEqual(first.wait(), 0, first.stderr)
+
+        self.site.request_headers.clear()
+        self.start()
+        self.site.wait_report("cookie")
+        sent = [headers.get("Cookie") for path, headers in self.site.request_headers if path == "/"]
+        self.assertEqual(sent, ["session=signed-in"])
+
+
+class NothingShownTest(NeskTestCase):
+    def test_an_authentication_challenge_asks_nothing_and_the_frame_gets_the_answer(self):
+        self.site.route("/private", "<p id=t>denied</p>", status=401,
+                        headers={"WWW-Authenticate": 'Basic realm="nesk"'})
+        self.site.route("/", REPORT_JS + """<iframe id=f src="/private"></iframe><script>
+          document.getElementById('f').addEventListener('load', (e) => {
+            report('frame', e.target.contentDocument.getElementById('t').textContent);
+          });
+        </script>""")
+        run = self.start()
+        self.assertEqual(self.site.wait_report("frame"), "denied")
+        self.assertEqual(self.site.requests.count("/private"), 1, "no second try with credentials")
+        self.assertEqual(run.xdotool("search", "--onlyvisible", "--name", ".", check=False).split(),
+                         [run.window()], "no window but NESK's")
+
+    def test_print_from_a_frame_prints_nothing_and_shows_no_dialog(self):
+        self.site.route("/frame", """<script>
+          print();
+          parent.postMessage('printed', '*');
+        </script>""")
+        self.site.route("/", REPORT_JS + """<script>
+          window.addEventListener('message', (e) => report('print', e.data));
+        </script><iframe src="/frame"></iframe>""")
+        run = self.start()
+        self.assertEqual(self.site.wait_report("print"), "printed")
+        self.assertEqual(run.xdotool("search", "--onlyvisible", "--name", ".", check=False).split(),
+                         [run.window()], "no print dialog")
+
 
 class PolicyTest(NeskTestCase):
     def test_downloads_write_no_file(self):

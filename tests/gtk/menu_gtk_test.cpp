@@ -24,6 +24,9 @@ class MenuInWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display (run under xvfb-run)";
+        // What the application does at start: the toolkit knows the program by its product name.
+        if (!g_get_application_name() || std::string(g_get_application_name()) != "NESK")
+            g_set_application_name("NESK");
         window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
         gtk_window_set_default_size(window_, 600, 400);
         box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
@@ -57,7 +60,8 @@ protected:
         MenuActions actions;
         actions.quit = [this] { ++quits_; };
         actions.web_view = [this]() -> WebViewHandle* { return host_.get(); };
-        install_menu(nullptr, window_, box_, build_default_menu(nesk_identity(), "NESK"), actions);
+        actions.toggle_fullscreen = [this] { ++fullscreens_; };
+        install_menu(nullptr, window_, box_, build_application_menu(nesk_identity()), actions);
         gtk_widget_show_all(GTK_WIDGET(window_));
     }
 
@@ -70,11 +74,13 @@ protected:
         return done();
     }
 
-    void press_ctrl(guint keyval) {
+    void press_ctrl(guint keyval) { press(keyval, GDK_CONTROL_MASK); }
+
+    void press(guint keyval, GdkModifierType state) {
         GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
         event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window_))));
         event->key.keyval = keyval;
-        event->key.state = GDK_CONTROL_MASK;
+        event->key.state = state;
         event->key.time = GDK_CURRENT_TIME;
         GdkKeymapKey* keys = nullptr;
         gint n = 0;
@@ -93,6 +99,7 @@ protected:
     std::unique_ptr<WebViewHost> host_;
     std::map<std::string, std::string> reports_;
     int quits_ = 0;
+    int fullscreens_ = 0;
 };
 
 TEST_F(MenuInWindow, ThePageSeesShortcutsFirst) {
@@ -130,7 +137,8 @@ TEST_F(MenuInWindow, LinuxBarLeavesOutMacOnlyItems) {
     std::vector<std::string> titles;
     GList* menus = gtk_container_get_children(GTK_CONTAINER(children->data));
     for (GList* m = menus; m; m = m->next) titles.push_back(gtk_menu_item_get_label(GTK_MENU_ITEM(m->data)));
-    EXPECT_EQ(titles, (std::vector<std::string>{"NESK", "File", "Edit", "View", "Window", "Help"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"NESK", "File", "Edit", "View", "Window"}))
+        << "an empty Help menu is not shown";
     GtkWidget* app_menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(menus->data));
     std::vector<std::string> items;
     GList* entries = gtk_container_get_children(GTK_CONTAINER(app_menu));
@@ -141,6 +149,27 @@ TEST_F(MenuInWindow, LinuxBarLeavesOutMacOnlyItems) {
     g_list_free(entries);
     g_list_free(menus);
     g_list_free(children);
+}
+
+TEST_F(MenuInWindow, F11TogglesFullScreenAndCtrlFIsLeftToThePage) {
+    start(R"(<input id="i" autofocus><script>
+        document.addEventListener('keydown', (e) => {
+          fetch('ipc://localhost/key', {method: 'POST', body: (e.ctrlKey ? 'ctrl+' : '') + e.key});
+        });
+        fetch('ipc://localhost/ready', {method: 'POST', body: 'ready'});
+      </script>)");
+    ASSERT_TRUE(wait_for([&] { return reports_.count("ipc://localhost/ready"); }));
+    gtk_widget_grab_focus(host_->widget());
+    g_usleep(200000);
+
+    press_ctrl(GDK_KEY_f);
+    ASSERT_TRUE(wait_for([&] { return reports_.count("ipc://localhost/key"); }));
+    EXPECT_EQ(reports_["ipc://localhost/key"], "ctrl+f");
+    reports_.clear();
+    press(GDK_KEY_F11, GdkModifierType(0));
+    ASSERT_TRUE(wait_for([&] { return reports_.count("ipc://localhost/key"); }));
+    EXPECT_TRUE(wait_for([&] { return fullscreens_ > 0; }));
+    EXPECT_EQ(fullscreens_, 1) << "F11 toggles full screen once; Ctrl+F never does";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "shell/gtk/ipc_relay.hpp"
 #include "shell/gtk/web_view.hpp"
 
+#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <boost/json.hpp>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,7 @@ protected:
 
     void TearDown() override {
         host_.reset();
+        held_.clear();
         if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
     }
 
@@ -48,6 +51,10 @@ protected:
         WebViewHooks hooks;
         hooks.schemes.push_back({"shell", [this](HttpRequest request, SchemeResponder respond) {
                                      std::string path = request.url.substr(std::string("shell://localhost").size());
+                                     if (held_paths_.count(path)) {
+                                         held_.push_back(std::move(respond));  // answered never
+                                         return;
+                                     }
                                      HttpResponse r;
                                      // A page served again may have a second version.
                                      auto it = pages_.find(++hits_[path] > 1 ? path + "?again" : path);
@@ -73,16 +80,25 @@ protected:
                                      r.body = bytes_of(std::to_string(request.body.size()));
                                      respond(std::move(r));
                                  }});
+        // A second secure origin of the test's own, serving the same pages.
+        hooks.schemes.push_back({"elsewhere", [this](HttpRequest request, SchemeResponder respond) {
+                                     auto it = pages_.find(request.url.substr(std::string("elsewhere://localhost").size()));
+                                     HttpResponse r;
+                                     r.status = it == pages_.end() ? 404 : 200;
+                                     r.headers.push_back({"Content-Type", "text/html"});
+                                     if (it != pages_.end()) r.body = bytes_of(it->second);
+                                     respond(std::move(r));
+                                 }});
         hooks.ipc_message = [this](std::string_view text, std::string_view url) {
             messages_.emplace_back(std::string(text), std::string(url));
         };
         hooks.init_scripts = std::move(scripts);
         WindowSpec spec;
-        spec.url = WindowUrl::packaged("index.html");
+        spec.url = url_;
         spec.incognito = true;  // nothing of these runs is kept on disk
         host_ = create_web_view(window_, spec, std::move(hooks), loop_,
                                 [this](const PageEvent& e) { page_events_.push_back(e); }, "main",
-                                "chat.nesk-messenger.nesk", "shell://localhost/");
+                                "chat.nesk-messenger.nesk", web_origin_);
         gtk_container_add(GTK_CONTAINER(window_), host_->widget());
         gtk_widget_show_all(GTK_WIDGET(window_));
     }
@@ -121,6 +137,10 @@ protected:
 
     EventLoop loop_;
     GtkWindow* window_ = nullptr;
+    WindowUrl url_ = WindowUrl::packaged("index.html");
+    std::string web_origin_ = "shell://localhost/";
+    std::set<std::string> held_paths_;
+    std::vector<SchemeResponder> held_;
     std::unique_ptr<WebViewHost> host_;
     std::map<std::string, std::string> pages_;
     std::map<std::string, int> hits_;
@@ -214,6 +234,113 @@ TEST_F(WebViewInEngine, ScriptsBeforeTheFirstCommitRunOnceAfterIt) {
     EXPECT_EQ(wait_report("early"), "1");
     host_->evaluate_script("report('late', window.__early + 10)");
     EXPECT_EQ(wait_report("late"), "11");
+}
+
+// Pages of two loopback origins (127.0.0.1 and localhost) on one port; a path in `held` is
+// never answered, so a navigation to it stays in progress.
+class LoopbackPages {
+public:
+    LoopbackPages(std::map<std::string, std::string> pages, std::set<std::string> held)
+        : pages_(std::move(pages)), held_(std::move(held)), server_(soup_server_new(nullptr, nullptr)) {
+        soup_server_add_handler(server_, nullptr, &LoopbackPages::serve, this, nullptr);
+        GError* error = nullptr;
+        soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error);
+        if (error) g_error_free(error);
+        GSList* uris = soup_server_get_uris(server_);
+        if (uris) port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
+        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    }
+    ~LoopbackPages() {
+        soup_server_disconnect(server_);
+        g_object_unref(server_);
+    }
+    std::string url(const std::string& host, const std::string& path) const {
+        return "http://" + host + ":" + std::to_string(port_) + path;
+    }
+    int held_requests() const { return held_requests_; }
+
+private:
+    static void serve(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
+        auto* self = static_cast<LoopbackPages*>(data);
+        if (self->held_.count(path)) {
+            ++self->held_requests_;
+            soup_server_message_pause(message);
+            return;
+        }
+        auto it = self->pages_.find(path);
+        if (it == self->pages_.end()) {
+            soup_server_message_set_status(message, 404, nullptr);
+            return;
+        }
+        soup_server_message_set_status(message, 200, nullptr);
+        soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, it->second.data(), it->second.size());
+    }
+
+    std::map<std::string, std::string> pages_;
+    std::set<std::string> held_;
+    SoupServer* server_;
+    int port_ = 0;
+    int held_requests_ = 0;
+};
+
+// Camera and microphone go to the web client's own origin only, decided on the page the main
+// frame shows: a page elsewhere that starts a navigation to the client's origin and asks at once
+// is still the page asking. The engine's mock devices stand in for a camera and microphone.
+TEST_F(WebViewInEngine, MediaIsGrantedOnlyToTheCommittedPageOfTheClientsOrigin) {
+    // Answers come over the page-message channel: a page's fetches may be held back while its
+    // navigation is in progress.
+    const std::string ask = R"(<script>
+        function ask() {
+          navigator.mediaDevices.getUserMedia({audio: true, video: true}).then(
+            (s) => { s.getTracks().forEach((t) => t.stop()); answer('granted'); },
+            (e) => answer('denied ' + e.name));
+        }
+        function answer(text) {
+          window.dispatchEvent(new CustomEvent('__nesk_ipc_message__', {detail: text}));
+        }
+      </script>)";
+    LoopbackPages pages({{"/client", ask + "<script>ask()</script>"},
+                         {"/away", ask + "<script>location.href = CLIENT + '/slow'; ask()</script>"}},
+                        {"/slow"});
+    // The web client's origin is 127.0.0.1 here; "localhost" is another origin.
+    web_origin_ = pages.url("127.0.0.1", "/");
+    url_ = WindowUrl::external("about:blank");
+    start({}, {InitScript{"window.CLIENT = " + boost::json::serialize(boost::json::string(pages.url("127.0.0.1", ""))), true}});
+    webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(host_->webkit_view()), TRUE);
+
+    webkit_web_view_load_uri(host_->webkit_view(), pages.url("127.0.0.1", "/client").c_str());
+    auto wait_message = [&](std::size_t n) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (messages_.size() < n && std::chrono::steady_clock::now() < deadline) spin(std::chrono::milliseconds(20));
+        return messages_.size() >= n;
+    };
+    ASSERT_TRUE(wait_message(1));
+    EXPECT_EQ(messages_[0].first, "granted");
+
+    webkit_web_view_load_uri(host_->webkit_view(), pages.url("localhost", "/away").c_str());
+    ASSERT_TRUE(wait_message(2));
+    EXPECT_EQ(messages_[1].first, "denied NotAllowedError");
+    EXPECT_EQ(messages_[1].second, pages.url("localhost", "/away")) << "asked by the page elsewhere";
+    EXPECT_EQ(pages.held_requests(), 1) << "while the view was loading the client's origin";
+}
+
+// An unreachable origin: no error page commits, so a script waiting for the first page runs
+// in the real page when one comes, not in an error page.
+TEST_F(WebViewInEngine, AFailedLoadShowsNoErrorPageAndKeepsWaitingScripts) {
+    url_ = WindowUrl::external("http://127.0.0.1:1/");  // nothing listens on port 1
+    start({{"/real.html", std::string(kReportJs) + "<p>real</p>"}});
+    // Self-contained: it runs at the commit, before the page's own scripts.
+    host_->evaluate_script(
+        "fetch('ipc://localhost/report/queued', {method: 'POST', body: JSON.stringify(location.href)})");
+    spin(std::chrono::milliseconds(200));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (webkit_web_view_is_loading(host_->webkit_view()) && std::chrono::steady_clock::now() < deadline)
+        spin(std::chrono::milliseconds(20));
+    spin(std::chrono::milliseconds(500));
+    EXPECT_EQ(reports_.count("queued"), 0u) << "nothing committed";
+
+    webkit_web_view_load_uri(host_->webkit_view(), "shell://localhost/real.html");
+    EXPECT_EQ(wait_report("queued"), "\"shell://localhost/real.html\"");
 }
 
 TEST_F(WebViewInEngine, BackButtonDispatchesMouseEventsThenGoesBack) {

@@ -24,5 +24,44 @@ TEST(DesktopTheme, PortalPreferenceThenGtkSettings) {
         EXPECT_EQ(theme_from_desktop(c.appearance), c.expected) << c.appearance.gtk_theme_name;
 }
 
+// The desktop switches between light and dark while the program runs; the toolkit setting the
+// tracker writes must never be mistaken for the desktop's own.
+TEST(DesktopTheme, FollowsThePortalBothWaysWithoutReadingBackItsOwnSetting) {
+    DesktopThemeTracker tracker({0u, false, "Adwaita"});
+    auto s = tracker.start();
+    EXPECT_EQ(s.theme, Theme::Light);
+    EXPECT_FALSE(s.set_toolkit_prefers_dark);
+
+    s = tracker.portal_changed(1u);
+    EXPECT_EQ(s.theme, Theme::Dark);
+    EXPECT_EQ(s.set_toolkit_prefers_dark, true);
+    // The toolkit announces the value just written: still the program's, not the desktop's.
+    s = tracker.toolkit_changed(true, "Adwaita");
+    EXPECT_EQ(s.theme, Theme::Dark);
+    EXPECT_FALSE(s.set_toolkit_prefers_dark);
+
+    s = tracker.portal_changed(0u);
+    EXPECT_EQ(s.theme, Theme::Light) << "back to no preference: the desktop's own light theme";
+    EXPECT_EQ(s.set_toolkit_prefers_dark, false) << "the desktop's own value is restored";
+
+    s = tracker.portal_changed(1u);
+    EXPECT_EQ(s.theme, Theme::Dark);
+    s = tracker.portal_changed(2u);
+    EXPECT_EQ(s.theme, Theme::Light);
+    EXPECT_EQ(s.set_toolkit_prefers_dark, false);
+    s = tracker.portal_changed(std::nullopt);
+    EXPECT_EQ(s.theme, Theme::Light);
+    EXPECT_FALSE(s.set_toolkit_prefers_dark) << "already the desktop's value";
+}
+
+TEST(DesktopTheme, WithoutAPortalTheToolkitSettingsDecide) {
+    DesktopThemeTracker tracker({std::nullopt, true, "Adwaita"});
+    EXPECT_EQ(tracker.start().theme, Theme::Dark);
+    auto s = tracker.toolkit_changed(false, "Adwaita");
+    EXPECT_EQ(s.theme, Theme::Light);
+    EXPECT_FALSE(s.set_toolkit_prefers_dark) << "nothing is written without a portal preference";
+    EXPECT_EQ(tracker.toolkit_changed(false, "Adwaita-dark").theme, Theme::Dark);
+}
+
 }  // namespace
 }  // namespace nesk

@@ -163,7 +163,8 @@ TEST(LinuxMenu, ShownItemsAndShortcuts) {
         {{'c', true}, MenuItemKind::Copy},
         {{'a', true}, MenuItemKind::SelectAll},
         {{'m', true}, MenuItemKind::Minimize},
-        {{'f', true}, MenuItemKind::FullScreen},
+        {{.function_key = 11}, MenuItemKind::FullScreen},
+        {{'f', true}, MenuItemKind::Separator},        // Ctrl+F stays the page's Find key
         {{'h', true}, MenuItemKind::Separator},        // Hide is not on the Linux bar
         {{'h', true, false, true}, MenuItemKind::Separator},
         {{'q', false}, MenuItemKind::Separator},
@@ -193,6 +194,33 @@ TEST(LinuxMenu, ShownItemsAndShortcuts) {
 
     EXPECT_EQ(find_linux_shortcut(menu.bar, {'w', true})->id, menu.bar.children[1].children[0].id)
         << "Close Window is found in File first";
+
+    std::vector<std::string> bar;
+    for (const MenuItem* m : linux_children(menu.bar)) bar.push_back(m->title);
+    EXPECT_EQ(bar, (std::vector<std::string>{"NESK", "File", "Edit", "View", "Window"})) << "no empty Help menu";
+}
+
+TEST(LinuxMenu, ShortcutsMatchOnEveryKeyboardLayout) {
+    MenuIdCounter ids;
+    MenuModel menu = build_default_menu(nesk_identity(), "NESK", ids);
+    // Ctrl + the key where Q sits on a Russian layout reads as a Cyrillic letter, which the
+    // toolkit hands over as a key without a Latin character (key 0 here).
+    const LinuxAccelerator cyrillic{0, true};
+    const LinuxAccelerator latin_q[] = {{'q', true}};
+    const MenuItem* hit = find_linux_shortcut(menu.bar, cyrillic, latin_q);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->kind, MenuItemKind::Quit);
+
+    // The active layout's reading wins over another layout's: on a Latin layout whose key at
+    // the position of "w" types "z", Ctrl+that key is Undo, not Close Window.
+    const LinuxAccelerator w_on_other[] = {{'w', true}};
+    hit = find_linux_shortcut(menu.bar, LinuxAccelerator{'z', true}, w_on_other);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->kind, MenuItemKind::Undo);
+
+    EXPECT_EQ(find_linux_shortcut(menu.bar, cyrillic, {}), nullptr);
+    const LinuxAccelerator unbound[] = {{'j', true}};
+    EXPECT_EQ(find_linux_shortcut(menu.bar, cyrillic, unbound), nullptr);
 }
 
 }  // namespace

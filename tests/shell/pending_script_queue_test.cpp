@@ -14,12 +14,16 @@ TEST(PendingScriptQueue, QueuedUntilTheFirstCommitThenImmediate) {
     queue.evaluate("b");
     EXPECT_TRUE(ran.empty());
 
-    queue.navigation_committed();
+    queue.navigation_committed("about:blank");  // what a failed first load leaves
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(queue.present());
+
+    queue.navigation_committed("https://app.example/");
     EXPECT_EQ(ran, (std::vector<std::string>{"a", "b"}));
     EXPECT_FALSE(queue.present());
 
     queue.evaluate("c");
-    queue.navigation_committed();  // a second commit replays nothing
+    queue.navigation_committed("https://app.example/next");  // a second commit replays nothing
     EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
 }
 
@@ -33,7 +37,7 @@ TEST(PendingScriptQueue, AScriptEvaluatedWhileFlushingRunsAtOnce) {
     self = &queue;
     queue.evaluate("first");
     queue.evaluate("second");
-    queue.navigation_committed();
+    queue.navigation_committed("https://app.example/");
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "nested", "second"}));
 }
 

@@ -107,10 +107,12 @@ TEST(WebViewSettings, DataStoreByIncognitoAndIdentifier) {
     ASSERT_TRUE(dirs);
     EXPECT_EQ(dirs->data, "/home/u/.local/share/chat.nesk-messenger.nesk");
     EXPECT_EQ(dirs->cache, "/home/u/.cache/chat.nesk-messenger.nesk");
+    EXPECT_EQ(dirs->cookies, "/home/u/.local/share/chat.nesk-messenger.nesk/cookies.sqlite");
     dirs = data_store_directories({DataStoreChoice::Kind::Identified, id}, "/d", "/c", app);
     ASSERT_TRUE(dirs);
     EXPECT_EQ(dirs->data, "/d/chat.nesk-messenger.nesk/12345678-9abc-def0-0001-0203040506ff");
     EXPECT_EQ(dirs->cache, "/c/chat.nesk-messenger.nesk/12345678-9abc-def0-0001-0203040506ff");
+    EXPECT_EQ(dirs->cookies, "/d/chat.nesk-messenger.nesk/12345678-9abc-def0-0001-0203040506ff/cookies.sqlite");
     EXPECT_FALSE(data_store_directories({DataStoreChoice::Kind::NonPersistent, {}}, "/d", "/c", app));
     for (std::string_view bad : {"", ".", "..", "../x", "a/b"}) {
         EXPECT_FALSE(data_store_directories({}, "/d", "/c", bad)) << bad;

@@ -113,9 +113,14 @@ TEST(WindowAttributes, LevelsAndPosition) {
     spec.alwaysOnBottom = true;
     EXPECT_EQ(window_attributes(spec).level, kBelowNormalWindowLevel);
 
+    EXPECT_EQ(initial_placement(window_attributes(spec)), InitialPlacement::Centered)
+        << "no position given: the window system centres the window";
     spec.x = 100;
     spec.y = 50;
     EXPECT_EQ(initial_content_rect(window_attributes(spec), 1000), (BottomLeftRect{100, 170, 1080, 780}));
+    EXPECT_EQ(initial_placement(window_attributes(spec)), InitialPlacement::AtPosition);
+    spec.center = true;
+    EXPECT_EQ(initial_placement(window_attributes(spec)), InitialPlacement::AtPosition) << "a position wins";
 }
 
 TEST(WindowAttributes, FrameLimitsAndEnlargement) {

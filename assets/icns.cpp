@@ -40,7 +40,8 @@ void put_type(std::vector<std::uint8_t>& out, const IcnsType& type) {
 
 std::optional<PngSize> png_size(std::span<const std::uint8_t> png) {
     // Signature, then the header chunk: length 13, "IHDR", width, height.
-    if (png.size() < 24 || !std::equal(std::begin(kPngSignature), std::end(kPngSignature), png.begin())) return std::nullopt;
+    if (png.size() < 24 || !std::equal(std::begin(kPngSignature), std::end(kPngSignature), png.begin()))
+        return std::nullopt;
     if (read_be32(png, 8) != 13 || png[12] != 'I' || png[13] != 'H' || png[14] != 'D' || png[15] != 'R')
         return std::nullopt;
     return PngSize{read_be32(png, 16), read_be32(png, 20)};

@@ -88,7 +88,8 @@ std::shared_ptr<SchemeTasks> SchemeTasks::install(WKWebViewConfiguration* config
         const std::string name = registration.scheme;
         const std::string failure = "failed to register the URL scheme handler for \"" + name + "\"";
         if (name.empty() || engine_reserved_scheme(name) || !registration.handler) throw std::runtime_error(failure);
-        NeskSchemeHandler* handler = [[NeskSchemeHandler alloc] initWithTasks:tasks registration:std::move(registration)];
+        NeskSchemeHandler* handler = [[NeskSchemeHandler alloc] initWithTasks:tasks
+                                                                  registration:std::move(registration)];
         bool refused = false;
         @try {
             [configuration setURLSchemeHandler:handler forURLScheme:ns_string(name)];

@@ -147,7 +147,8 @@ private:
             }
         }
 
-        NeskContentWebView* web_view = [[NeskContentWebView alloc] initWithFrame:NSZeroRect configuration:configuration];
+        NeskContentWebView* web_view = [[NeskContentWebView alloc] initWithFrame:NSZeroRect
+                                                                  configuration:configuration];
         if (!web_view) throw std::runtime_error("Couldn't create the web view");
         web_view_ = web_view;
         web_view.acceptsFirstMouseClick = spec.acceptFirstMouse;
@@ -305,7 +306,10 @@ private:
 
 - (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
   // Navigation callbacks are the main frame's; at commit the view's URL is the committed page's.
-  if (_host) nesk::macos::guarded("a committed navigation", [&] { _host->navigation_committed(webView.URL.absoluteString); });
+  if (_host) {
+    nesk::macos::guarded("a committed navigation",
+                         [&] { _host->navigation_committed(webView.URL.absoluteString); });
+  }
 }
 
 // No download handler exists: a download that starts anyway is stopped before anything is saved.

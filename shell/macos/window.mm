@@ -130,7 +130,9 @@ LogicalSize inner_size_of(NSWindow* window) {
     return logical([window contentRectForFrameRect:window.frame].size);
 }
 
-LogicalPosition top_left_of(NSWindow* window) { return nesk::top_left_of(bottom_left(window.frame), main_display_height()); }
+LogicalPosition top_left_of(NSWindow* window) {
+    return nesk::top_left_of(bottom_left(window.frame), main_display_height());
+}
 
 Window::Window(const WindowAttributes& attributes, EventLoop& loop) : attributes_(attributes), loop_(loop) {
     if (!on_main_thread()) fatal("Windows can only be created on the main thread on macOS");
@@ -161,7 +163,8 @@ Window::Window(const WindowAttributes& attributes, EventLoop& loop) : attributes
 
     if (initial_placement(a) == InitialPlacement::Centered) [window center];
 
-    NeskInitialContentView* view = [[NeskInitialContentView alloc] initWithFrame:NSMakeRect(0, 0, content_rect.size.width, content_rect.size.height)];
+    NeskInitialContentView* view = [[NeskInitialContentView alloc]
+        initWithFrame:NSMakeRect(0, 0, content_rect.size.width, content_rect.size.height)];
     if (!view) throw std::runtime_error("Couldn't create `NSView`");
     // Layer-backed views draw at the display's full resolution.
     view.wantsLayer = YES;

@@ -20,7 +20,8 @@
 @property(nonatomic, readonly, getter=isMainFrame) BOOL mainFrame;
 @property(nonatomic, readonly, copy) NSURLRequest* request;
 @property(nonatomic, readonly) WKSecurityOrigin* securityOrigin;
-@property(nullable, nonatomic, readonly, weak) WKWebView* webView __attribute__((availability(macos, introduced = 11.3)));
+@property(nullable, nonatomic, readonly, weak) WKWebView* webView
+    __attribute__((availability(macos, introduced = 11.3)));
 @end
 
 #pragma clang assume_nonnull end

@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <stdexcept>
 #include <system_error>
+
+// getentropy: <sys/random.h> on macOS, also there on glibc.
+#include <sys/types.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <string.h>

@@ -1,8 +1,9 @@
 #include "shell/fatal.hpp"
 
 #include <pthread.h>
-#include <sys/syscall.h>
 #include <unistd.h>
+
+#include "shell/os_thread.hpp"
 
 #include <cstdlib>
 
@@ -25,11 +26,11 @@ thread_local std::string t_thread_name;
 
 void set_current_thread_name(std::string name) {
     std::string kernel_name = name.substr(0, 15);
-    pthread_setname_np(pthread_self(), kernel_name.c_str());
+    os::set_thread_name(kernel_name.c_str());
     t_thread_name = std::move(name);
 }
 
-bool on_main_thread() { return ::syscall(SYS_gettid) == ::getpid(); }
+bool on_main_thread() { return os::on_main_thread(); }
 
 std::string current_thread_name() {
     if (!t_thread_name.empty()) return t_thread_name;

@@ -2,6 +2,7 @@
 
 #include "assets/worker_pool.hpp"
 #include "shell/fatal.hpp"
+#include "shell/os_thread.hpp"
 
 #include <pthread.h>
 #include <signal.h>
@@ -83,15 +84,9 @@ void install_stack_overflow_guard() {
     install_handler_once();
 
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-        void* stack_addr = nullptr;
-        std::size_t stack_size = 0;
-        std::size_t guard_size = 0;
-        pthread_attr_getstack(&attr, &stack_addr, &stack_size);
-        pthread_attr_getguardsize(&attr, &guard_size);
-        pthread_attr_destroy(&attr);
-        auto low_end = reinterpret_cast<std::uintptr_t>(stack_addr);
+    if (auto stack = os::current_stack()) {
+        const std::uintptr_t low_end = stack->lowest;
+        const std::size_t guard_size = stack->guard_size;
         // A thread's guard page sits just below its usable stack; the main thread's stack grows
         // on demand down to its limit, below which the kernel keeps a gap of unmapped pages.
         // A fault anywhere in the megabyte below the stack is taken as running off its end.

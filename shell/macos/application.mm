@@ -1,0 +1,251 @@
+#include "shell/application_port.hpp"
+
+#import <AppKit/AppKit.h>
+
+#include <exception>
+#include <map>
+#include <string>
+
+#include "bridge/page_scripts.hpp"
+#include "shell/fatal.hpp"
+#include "shell/input_events.hpp"
+#include "shell/launch_settings.hpp"
+#include "shell/macos/conversions.hpp"
+#include "shell/macos/main_loop.hpp"
+#include "shell/macos/menu.hpp"
+#include "shell/macos/web_view.hpp"
+#include "shell/macos/window.hpp"
+#include "shell/menu_model.hpp"
+#include "shell/user_activity.hpp"
+#include "shell/window_attributes.hpp"
+
+namespace nesk::macos {
+class Application;
+}
+
+// The shared application object. Key-ups with Command held go straight to the key window, so
+// the page sees them; every other event takes the normal way.
+@interface NeskApplication : NSApplication
+@end
+
+@implementation NeskApplication
+
+- (void)sendEvent:(NSEvent*)event {
+  const nesk::InputEventKind kind = event.type == NSEventTypeKeyUp     ? nesk::InputEventKind::KeyUp
+                                    : event.type == NSEventTypeKeyDown ? nesk::InputEventKind::KeyDown
+                                                                       : nesk::InputEventKind::Other;
+  NSWindow* key_window = self.keyWindow;
+  if (key_window && nesk::goes_straight_to_key_window(kind, event.modifierFlags)) {
+    [key_window sendEvent:event];
+    return;
+  }
+  [super sendEvent:event];
+}
+
+@end
+
+// The application's delegate: launch, termination, URLs and activities handed to the
+// application, and Dock clicks. It implements nothing the system consults before terminating or
+// after the last window closed, so the system's defaults apply to both.
+@interface NeskApplicationDelegate : NSResponder <NSApplicationDelegate>
+- (instancetype)initWithApplication:(nesk::macos::Application*)application;
+@end
+
+namespace nesk::macos {
+
+class Application {
+public:
+    Application(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks)
+        : context_(std::move(context)), loop_(loop), hooks_(std::move(hooks)) {}
+
+    ~Application() { release_windows(); }
+
+    int run() {
+        NSApplication* app = [NeskApplication sharedApplication];
+        delegate_ = [[NeskApplicationDelegate alloc] initWithApplication:this];
+        app.delegate = delegate_;
+
+        hooks_runloop_ = std::make_unique<RunLoopHooks>(loop_);
+        loop_.attach({.wake = [] { RunLoopHooks::wake(); },
+                      .stop = [] { RunLoopHooks::stop_application(); },
+                      .close_window = [this](WindowId id) { close_window(id); },
+                      .set_inner_size =
+                          [this](WindowId id, LogicalSize size) {
+                              if (auto it = windows_.find(id); it != windows_.end())
+                                  it->second.window->set_inner_size(size);
+                          }});
+        loop_.set_page_event_sink(hooks_.page_events);
+        loop_.set_close_listener_query(hooks_.close_listener_registered);
+        loop_.set_handler([this](LifecycleEvent& event) {
+            if (std::holds_alternative<lifecycle::Ready>(event)) create_configured_windows();
+        });
+
+        // The menu is built and installed before the run, and stays for the process's life.
+        try {
+            const MenuModel model = build_default_menu(context_->identity, localized_application_name());
+            install_main_menu(build_menu_bar(model), model);
+        } catch (const std::exception& e) {
+            fatal(std::string("error while running NESK: ") + e.what());
+        }
+
+        [app run];
+        const int status = loop_.finish();
+        release_windows();
+        return status;
+    }
+
+    void did_finish_launching() {
+        assert_main_thread("Launch completion");
+        constexpr LaunchSettings settings = kLaunchSettings;
+        NSApplication* app = NSApp;
+        [app setActivationPolicy:settings.regular_application ? NSApplicationActivationPolicyRegular
+                                                              : NSApplicationActivationPolicyAccessory];
+        for (auto& [window_id, open] : windows_) {
+            if (open.window->visible()) [open.window->ns_window() makeKeyAndOrderFront:nil];
+        }
+        if (settings.activate_ignoring_other_apps) activate_application();
+        hooks_runloop_->fire_now();
+        loop_.launch_finished();
+    }
+
+    // Quit, logout and shutdown: the loop ends here; the system then ends the process.
+    void will_terminate() { loop_.finish(); }
+
+    void opened(NSArray<NSURL*>* urls) {
+        std::vector<std::string> texts;
+        for (NSURL* url in urls) texts.push_back(std_string(url.absoluteString));
+        loop_.opened(texts);
+    }
+
+    bool continue_activity(NSUserActivity* activity) {
+        const bool browsing = [activity.activityType isEqualToString:NSUserActivityTypeBrowsingWeb];
+        auto url = activity_url_to_open(browsing, optional_string(activity.webpageURL.absoluteString));
+        if (!url) return false;
+        loop_.opened({*url});
+        return true;
+    }
+
+    bool reopen(bool has_visible_windows) { return loop_.reopen(has_visible_windows); }
+
+private:
+    struct OpenWindow {
+        std::string label;
+        std::unique_ptr<Window> window;
+        std::unique_ptr<WebViewHost> web_view;
+    };
+
+    void create_configured_windows() {
+        for (const WindowSpec& spec : context_->config.windowSpecs) {
+            if (!spec.create) continue;
+            try {
+                create_window(spec);
+            } catch (const std::exception& e) {
+                fatal(std::string("Failed to setup app: ") + e.what());
+            }
+        }
+    }
+
+    void create_window(const WindowSpec& spec) {
+        OpenWindow open;
+        open.label = spec.label;
+        open.window = std::make_unique<Window>(window_attributes(spec), loop_);
+        const WindowId id = open.window->id();
+        WebViewHooks web =
+            hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, bridge::kWebKitIpcForward) : WebViewHooks{};
+        open.web_view = create_web_view(open.window->ns_window(), spec, std::move(web), loop_, hooks_.page_events,
+                                        spec.label, web_origin_of(spec));
+        loop_.windows().insert(id, open.window->record());
+        WebViewHandle* handle = open.web_view.get();
+        windows_.emplace(id, std::move(open));
+        if (hooks_.web_view_created) hooks_.web_view_created(spec.label, handle);
+    }
+
+    // The core decided the window goes: its web view first, then the window, whose closing the
+    // loop hears as destroyed.
+    void close_window(WindowId id) {
+        auto it = windows_.find(id);
+        if (it == windows_.end()) return;
+        OpenWindow open = std::move(it->second);
+        windows_.erase(it);
+        if (hooks_.web_view_created) hooks_.web_view_created(open.label, nullptr);
+        open.web_view.reset();
+        open.window->close();
+    }
+
+    // At the end of the run: whatever is still open goes without being reported.
+    void release_windows() {
+        auto windows = std::move(windows_);
+        windows_.clear();
+        for (auto& [window_id, open] : windows) {
+            if (hooks_.web_view_created) hooks_.web_view_created(open.label, nullptr);
+            open.web_view.reset();
+            open.window.reset();
+        }
+    }
+
+    std::shared_ptr<const AppContext> context_;
+    EventLoop& loop_;
+    ShellHooks hooks_;
+    NeskApplicationDelegate* delegate_ = nil;
+    std::unique_ptr<RunLoopHooks> hooks_runloop_;
+    std::map<WindowId, OpenWindow> windows_;
+};
+
+}  // namespace nesk::macos
+
+@implementation NeskApplicationDelegate {
+  nesk::macos::Application* _application;
+}
+
+- (instancetype)initWithApplication:(nesk::macos::Application*)application {
+  if ((self = [super init])) _application = application;
+  return self;
+}
+
+- (void)applicationDidFinishLaunching:(NSNotification*)notification {
+  nesk::macos::guarded("launching", [&] { _application->did_finish_launching(); });
+}
+
+- (void)applicationWillTerminate:(NSNotification*)notification {
+  nesk::macos::guarded("termination", [&] { _application->will_terminate(); });
+}
+
+- (void)application:(NSApplication*)application openURLs:(NSArray<NSURL*>*)urls {
+  nesk::macos::guarded("opening URLs", [&] { _application->opened(urls); });
+}
+
+- (BOOL)application:(NSApplication*)application willContinueUserActivityWithType:(NSString*)userActivityType {
+  return nesk::continues_activity([userActivityType isEqualToString:NSUserActivityTypeBrowsingWeb]);
+}
+
+- (BOOL)application:(NSApplication*)application
+    continueUserActivity:(NSUserActivity*)userActivity
+      restorationHandler:(void (^)(NSArray<id<NSUserActivityRestoring>>* restorableObjects))restorationHandler {
+  bool continued = false;
+  nesk::macos::guarded("a continued activity", [&] { continued = _application->continue_activity(userActivity); });
+  return continued;
+}
+
+- (BOOL)applicationShouldHandleReopen:(NSApplication*)sender hasVisibleWindows:(BOOL)flag {
+  bool answer = false;
+  nesk::macos::guarded("a Dock click", [&] { answer = _application->reopen(flag); });
+  return answer;
+}
+
+- (BOOL)applicationSupportsSecureRestorableState:(NSApplication*)app {
+  return YES;
+}
+
+@end
+
+namespace nesk {
+
+std::string_view platform_os_name() { return "macos"; }
+
+int run_application(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks) {
+    assert_main_thread("The application");
+    macos::Application app(std::move(context), loop, std::move(hooks));
+    return app.run();
+}
+
+}  // namespace nesk

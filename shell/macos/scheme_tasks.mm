@@ -1,0 +1,168 @@
+#include "shell/macos/scheme_tasks.hpp"
+
+#import <CoreFoundation/CoreFoundation.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "shell/macos/conversions.hpp"
+#include "shell/web_view_scheme_request.hpp"
+
+// One per registered scheme; the configuration keeps it alive as long as the web view.
+@interface NeskSchemeHandler : NSObject <WKURLSchemeHandler>
+- (instancetype)initWithTasks:(std::weak_ptr<nesk::macos::SchemeTasks>)tasks
+                 registration:(nesk::SchemeRegistration)registration;
+@end
+
+@implementation NeskSchemeHandler {
+  std::weak_ptr<nesk::macos::SchemeTasks> _tasks;
+  nesk::SchemeRegistration _registration;
+}
+
+- (instancetype)initWithTasks:(std::weak_ptr<nesk::macos::SchemeTasks>)tasks
+                 registration:(nesk::SchemeRegistration)registration {
+  if ((self = [super init])) {
+    _tasks = std::move(tasks);
+    _registration = std::move(registration);
+  }
+  return self;
+}
+
+- (void)webView:(WKWebView*)webView startURLSchemeTask:(id<WKURLSchemeTask>)urlSchemeTask {
+  // A request that arrives after the web view's host went away is left to the engine.
+  auto tasks = _tasks.lock();
+  if (!tasks) return;
+  nesk::macos::guarded("a scheme handler", [&] { tasks->start(urlSchemeTask, _registration); });
+}
+
+- (void)webView:(WKWebView*)webView stopURLSchemeTask:(id<WKURLSchemeTask>)urlSchemeTask {
+  if (auto tasks = _tasks.lock()) tasks->stop(urlSchemeTask);
+}
+
+@end
+
+namespace nesk::macos {
+namespace {
+
+constexpr NSInteger kBodyChunk = 64 * 1024;
+
+std::vector<std::uint8_t> bytes_of(NSData* data) {
+    const auto* p = static_cast<const std::uint8_t*>(data.bytes);
+    return std::vector<std::uint8_t>(p, p + data.length);
+}
+
+std::vector<std::uint8_t> read_stream(NSInputStream* stream) {
+    std::vector<std::uint8_t> body;
+    [stream open];
+    std::vector<std::uint8_t> chunk(kBodyChunk);
+    while (stream.hasBytesAvailable) {
+        const NSInteger n = [stream read:chunk.data() maxLength:chunk.size()];
+        if (n <= 0) break;
+        body.insert(body.end(), chunk.begin(), chunk.begin() + n);
+    }
+    [stream close];
+    return body;
+}
+
+std::vector<HttpHeader> headers_of(NSURLRequest* request) {
+    std::vector<HttpHeader> headers;
+    NSDictionary<NSString*, NSString*>* fields = request.allHTTPHeaderFields;
+    for (NSString* name in fields.allKeys) headers.push_back({std_string(name), std_string(fields[name])});
+    return headers;
+}
+
+// The engine is driven from the main thread only; answers made elsewhere travel there first.
+void on_main_thread_later(void (^block)(void)) {
+    CFRunLoopRef main = CFRunLoopGetMain();
+    CFRunLoopPerformBlock(main, kCFRunLoopCommonModes, block);
+    CFRunLoopWakeUp(main);
+}
+
+}  // namespace
+
+std::shared_ptr<SchemeTasks> SchemeTasks::install(WKWebViewConfiguration* configuration,
+                                                  std::vector<SchemeRegistration> schemes) {
+    auto tasks = std::make_shared<SchemeTasks>();
+    tasks->self_ = tasks;
+    for (auto& registration : schemes) {
+        const std::string name = registration.scheme;
+        const std::string failure = "failed to register the URL scheme handler for \"" + name + "\"";
+        if (name.empty() || engine_reserved_scheme(name) || !registration.handler) throw std::runtime_error(failure);
+        NeskSchemeHandler* handler = [[NeskSchemeHandler alloc] initWithTasks:tasks
+                                                                  registration:std::move(registration)];
+        bool refused = false;
+        @try {
+            [configuration setURLSchemeHandler:handler forURLScheme:ns_string(name)];
+        } @catch (NSException*) {
+            // The engine raises for schemes it handles itself.
+            refused = true;
+        }
+        if (refused) throw std::runtime_error(failure);
+    }
+    return tasks;
+}
+
+void SchemeTasks::start(id<WKURLSchemeTask> task, const SchemeRegistration& registration) {
+    NSUUID* identity = [NSUUID UUID];
+    open_[identity] = task;
+
+    NSURLRequest* request = task.request;
+    std::vector<std::uint8_t> body;
+    if (NSData* data = request.HTTPBody)
+        body = bytes_of(data);
+    else if (NSInputStream* stream = request.HTTPBodyStream)
+        body = read_stream(stream);
+    std::optional<HttpRequest> converted = make_scheme_request(
+        std_string(request.HTTPMethod), std_string(request.URL.absoluteString), headers_of(request), std::move(body));
+    if (!converted) {
+        answer(identity, unreadable_request_response());
+        return;
+    }
+
+    std::weak_ptr<SchemeTasks> weak = self_;
+    SchemeResponder respond = [weak, identity](HttpResponse response) {
+        if (on_main_thread()) {
+            if (auto tasks = weak.lock()) tasks->answer(identity, response);
+            return;
+        }
+        auto shared = std::make_shared<HttpResponse>(std::move(response));
+        on_main_thread_later(^{
+          if (auto tasks = weak.lock()) tasks->answer(identity, *shared);
+        });
+    };
+    registration.handler(std::move(*converted), std::move(respond));
+}
+
+void SchemeTasks::stop(id<WKURLSchemeTask> task) {
+    NSArray<NSUUID*>* identities = [open_ allKeysForObject:task];
+    [open_ removeObjectsForKeys:identities];
+}
+
+void SchemeTasks::answer(NSUUID* identity, const HttpResponse& response) {
+    id<WKURLSchemeTask> task = open_[identity];
+    if (!task) return;  // stopped by the engine, or answered already
+    [open_ removeObjectForKey:identity];
+
+    NSMutableDictionary<NSString*, NSString*>* fields = [NSMutableDictionary dictionary];
+    for (const auto& h : response.headers) fields[ns_string(h.name)] = ns_string(h.value);
+    NSURL* url = task.request.URL;
+    NSHTTPURLResponse* answer = url ? [[NSHTTPURLResponse alloc] initWithURL:url
+                                                                   statusCode:response.status
+                                                                  HTTPVersion:@"HTTP/1.1"
+                                                                 headerFields:fields]
+                                    : nil;
+    NSData* data = [NSData dataWithBytes:response.body.data() length:response.body.size()];
+    @try {
+        if (answer) {
+            [task didReceiveResponse:answer];
+            [task didReceiveData:data];
+            [task didFinish];
+        } else {
+            [task didFailWithError:[NSError errorWithDomain:NSURLErrorDomain code:NSURLErrorBadURL userInfo:nil]];
+        }
+    } @catch (NSException*) {
+        // The engine let go of the task between our check and the answer: nothing to tell it.
+    }
+}
+
+}  // namespace nesk::macos

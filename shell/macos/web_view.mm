@@ -1,0 +1,425 @@
+#include "shell/macos/web_view.hpp"
+
+#import <WebKit/WebKit.h>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "shell/background_throttling.hpp"
+#include "shell/macos/content_views.hpp"
+#include "shell/macos/conversions.hpp"
+#include "shell/macos/scheme_tasks.hpp"
+#include "shell/media_capture.hpp"
+#include "shell/navigation_policy.hpp"
+#include "shell/pending_script_queue.hpp"
+#include "shell/web_view_settings.hpp"
+#include "shell/web_view_ui_policy.hpp"
+
+namespace nesk::macos {
+class Host;
+}
+
+@interface NeskNavigationDelegate : NSObject <WKNavigationDelegate>
+- (instancetype)initWithHost:(nesk::macos::Host*)host;
+- (void)forgetHost;
+@end
+
+@interface NeskPageUIDelegate : NSObject <WKUIDelegate>
+- (instancetype)initWithHost:(nesk::macos::Host*)host;
+- (void)forgetHost;
+@end
+
+// Receives the page's "ipc" messages with the frame that really posted them.
+@interface NeskScriptMessageHandler : NSObject <WKScriptMessageHandler>
+- (instancetype)initWithHost:(nesk::macos::Host*)host;
+- (void)forgetHost;
+@end
+
+namespace nesk::macos {
+namespace {
+
+constexpr NSAutoresizingMaskOptions kFillParent = NSViewWidthSizable | NSViewHeightSizable;
+
+NSString* const kIpcChannel = @"ipc";
+
+WKWebsiteDataStore* data_store_for(const WindowSpec& spec) {
+    const DataStoreChoice choice = choose_data_store(spec);
+    switch (choice.kind) {
+        case DataStoreChoice::Kind::NonPersistent: return [WKWebsiteDataStore nonPersistentDataStore];
+        case DataStoreChoice::Kind::Identified:
+            if (@available(macOS 14.0, *)) {
+                if (choice.identifier) {
+                    uuid_t bytes;
+                    std::copy(choice.identifier->begin(), choice.identifier->end(), bytes);
+                    NSUUID* identifier = [[NSUUID alloc] initWithUUIDBytes:bytes];
+                    return [WKWebsiteDataStore dataStoreForIdentifier:identifier];
+                }
+            }
+            return [WKWebsiteDataStore defaultDataStore];
+        case DataStoreChoice::Kind::Persistent: break;
+    }
+    return [WKWebsiteDataStore defaultDataStore];
+}
+
+NSColor* ns_color(const Color& c) {
+    return [NSColor colorWithSRGBRed:c.r / 255.0 green:c.g / 255.0 blue:c.b / 255.0 alpha:c.a / 255.0];
+}
+
+}  // namespace
+
+class Host final : public WebViewHost {
+public:
+    Host(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks, EventLoop& loop, PageEventSink page_events,
+         std::string_view window_label, std::string_view web_origin)
+        : loop_(loop),
+          page_events_(std::move(page_events)),
+          window_label_(window_label),
+          web_origin_(web_origin),
+          ipc_message_(std::move(hooks.ipc_message)),
+          pending_([this](const std::string& script) { run_script(script); }) {
+        try {
+            build(window, spec, std::move(hooks));
+        } catch (...) {
+            release();
+            throw;
+        }
+    }
+
+    ~Host() override { release(); }
+
+    NSView* view() const override { return web_view_; }
+
+    void evaluate_script(std::string script) override {
+        assert_main_thread("evaluate a script in the web view");
+        pending_.evaluate(std::move(script));
+    }
+
+    void reload() override {
+        assert_main_thread("reload the web view");
+        [web_view_ reload];
+    }
+
+    std::optional<std::string> current_url() const override { return optional_string(web_view_.URL.absoluteString); }
+
+    // Delegate entry points (main thread).
+    void navigation_committed(NSString* url) {
+        committed_url_ = std_string(url);
+        pending_.navigation_committed(committed_url_);
+    }
+
+    // Judged by the page the main frame last committed, never by the address a navigation in
+    // progress asks for (the view's URL already shows that one).
+    bool grants_media_capture(WKSecurityOrigin* origin) const {
+        const std::string asker =
+            security_origin_text(std_string(origin.protocol), std_string(origin.host), static_cast<int>(origin.port));
+        return grant_media_capture(asker, committed_url_, web_origin_);
+    }
+
+    void page_message(NSString* text, NSString* frame_url) {
+        if (ipc_message_) ipc_message_(std_string(text), std_string(frame_url));
+    }
+
+private:
+    void build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
+        WKWebViewConfiguration* configuration = [[WKWebViewConfiguration alloc] init];
+        configuration.websiteDataStore = data_store_for(spec);
+        schemes_ = SchemeTasks::install(configuration, std::move(hooks.schemes));
+        WKUserContentController* content = configuration.userContentController;
+
+        constexpr FixedWebViewSettings fixed = kFixedWebViewSettings;
+        WKPreferences* preferences = configuration.preferences;
+        // A preference without a public property, set by key; an engine that does not know the
+        // key raises, which must not end the program over a video preference.
+        @try {
+            [preferences setValue:@(fixed.picture_in_picture) forKey:@"allowsPictureInPictureMediaPlayback"];
+        } @catch (NSException*) {
+        }
+        preferences.tabFocusesLinks = fixed.tab_focuses_links;
+        if (spec.javascriptDisabled) configuration.defaultWebpagePreferences.allowsContentJavaScript = NO;
+        configuration.mediaTypesRequiringUserActionForPlayback =
+            fixed.media_playback_requires_user_gesture ? WKAudiovisualMediaTypeAll : WKAudiovisualMediaTypeNone;
+        if (spec.backgroundThrottling) {
+            if (@available(macOS 14.0, *)) {
+                preferences.inactiveSchedulingPolicy =
+                    static_cast<WKInactiveSchedulingPolicy>(inactive_scheduling_policy(*spec.backgroundThrottling));
+            }
+        }
+
+        NeskContentWebView* web_view = [[NeskContentWebView alloc] initWithFrame:NSZeroRect
+                                                                  configuration:configuration];
+        if (!web_view) throw std::runtime_error("Couldn't create the web view");
+        web_view_ = web_view;
+        web_view.acceptsFirstMouseClick = spec.acceptFirstMouse;
+        web_view.childView = NO;
+        [web_view setScriptRunner:[this](std::string script) { evaluate_script(std::move(script)); }];
+        [web_view setDragHandler:[this, intercept = spec.dragDropEnabled](const DragEvent& event) {
+            if (!intercept) return false;
+            report_drag(event);
+            return true;
+        }];
+
+        if (spec.backgroundColor) {
+            if (@available(macOS 12.0, *)) web_view.underPageBackgroundColor = ns_color(*spec.backgroundColor);
+        }
+        web_view.autoresizingMask = kFillParent;
+        web_view.allowsBackForwardNavigationGestures = fixed.back_forward_gestures;
+        if (!spec.visible) web_view.hidden = YES;
+
+        message_handler_ = [[NeskScriptMessageHandler alloc] initWithHost:this];
+        [content addScriptMessageHandler:message_handler_ name:kIpcChannel];
+
+        navigation_delegate_ = [[NeskNavigationDelegate alloc] initWithHost:this];
+        ui_delegate_ = [[NeskPageUIDelegate alloc] initWithHost:this];
+        web_view.navigationDelegate = navigation_delegate_;
+        web_view.UIDelegate = ui_delegate_;
+
+        if ([window respondsToSelector:@selector(setTitlebarSeparatorStyle:)]) {
+            if (@available(macOS 11.0, *)) window.titlebarSeparatorStyle = NSTitlebarSeparatorStyleNone;
+        }
+
+        // The first script is the bridge's message channel; all run before the page's own.
+        for (const InitScript& script : hooks.init_scripts) {
+            WKUserScript* user_script =
+                [[WKUserScript alloc] initWithSource:ns_string(script.source)
+                                       injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                                    forMainFrameOnly:script.main_frame_only];
+            [content addUserScript:user_script];
+        }
+
+        if (spec.userAgent) web_view.customUserAgent = ns_string(*spec.userAgent);
+        if (auto url_text = initial_load_url(spec.url)) {
+            if (NSURL* url = [NSURL URLWithString:ns_string(*url_text)]) {
+                [web_view loadRequest:[NSMutableURLRequest requestWithURL:url]];
+            }
+        }
+        web_view.allowsLinkPreview = spec.allowLinkPreview;
+
+        const NSRect content_bounds = NSMakeRect(0, 0, window.contentView.frame.size.width,
+                                                 window.contentView.frame.size.height);
+        NeskContentHostView* host_view = [[NeskContentHostView alloc] initWithFrame:content_bounds];
+        if (!host_view) throw std::runtime_error("Couldn't create `NSView`");
+        host_view.autoresizingMask = kFillParent;
+        web_view.frame = host_view.bounds;
+        [host_view addSubview:web_view];
+        window.contentView = host_view;
+        [host_view setWindowButtonInset:spec.trafficLightPosition];
+        // Keystrokes go to the page from the start.
+        [window makeFirstResponder:web_view];
+
+        activate_application();
+    }
+
+    void release() {
+        [navigation_delegate_ forgetHost];
+        [ui_delegate_ forgetHost];
+        [message_handler_ forgetHost];
+        if (web_view_) {
+            [web_view_ stopLoading];
+            web_view_.navigationDelegate = nil;
+            web_view_.UIDelegate = nil;
+            [web_view_.configuration.userContentController removeScriptMessageHandlerForName:kIpcChannel];
+            [web_view_ setDragHandler:nullptr];
+            [web_view_ setScriptRunner:nullptr];
+            [web_view_ removeFromSuperview];
+            web_view_ = nil;
+        }
+        schemes_.reset();
+    }
+
+    void run_script(const std::string& script) {
+        [web_view_ evaluateJavaScript:ns_string(script) completionHandler:nil];
+    }
+
+    void report_drag(const DragEvent& event) {
+        // The page event goes out from the event loop, never from inside the drag callback.
+        PageEvent page_event = drag_page_event(event, window_label_);
+        PageEventSink sink = page_events_;
+        loop_.post([sink, page_event] {
+            if (sink) sink(page_event);
+        });
+    }
+
+    EventLoop& loop_;
+    PageEventSink page_events_;
+    std::string window_label_;
+    std::string web_origin_;
+    PageMessageHandler ipc_message_;
+    PendingScriptQueue pending_;
+    std::string committed_url_;  // of the main frame's last committed navigation; empty before one
+    NeskContentWebView* web_view_ = nil;
+    NeskNavigationDelegate* navigation_delegate_ = nil;
+    NeskPageUIDelegate* ui_delegate_ = nil;
+    NeskScriptMessageHandler* message_handler_ = nil;
+    std::shared_ptr<SchemeTasks> schemes_;
+};
+
+}  // namespace nesk::macos
+
+@implementation NeskNavigationDelegate {
+  nesk::macos::Host* _host;
+}
+
+- (instancetype)initWithHost:(nesk::macos::Host*)host {
+  if ((self = [super init])) _host = host;
+  return self;
+}
+
+- (void)forgetHost {
+  _host = nullptr;
+}
+
+- (void)webView:(WKWebView*)webView
+    decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
+                    decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
+  bool marked_as_download = false;
+  if ([navigationAction respondsToSelector:@selector(shouldPerformDownload)]) {
+    if (@available(macOS 11.3, *)) marked_as_download = navigationAction.shouldPerformDownload;
+  }
+  const std::string url = nesk::macos::std_string(navigationAction.request.URL.absoluteString);
+  switch (nesk::decide_navigation_action(marked_as_download, false, url, nesk::NavigationCheck{})) {
+    case nesk::NavigationActionPolicy::Allow: decisionHandler(WKNavigationActionPolicyAllow); return;
+    case nesk::NavigationActionPolicy::Download:
+      if (@available(macOS 11.3, *)) {
+        decisionHandler(WKNavigationActionPolicyDownload);
+        return;
+      }
+      break;
+    case nesk::NavigationActionPolicy::Cancel: break;
+  }
+  decisionHandler(WKNavigationActionPolicyCancel);
+}
+
+- (void)webView:(WKWebView*)webView
+    decidePolicyForNavigationResponse:(WKNavigationResponse*)navigationResponse
+                      decisionHandler:(void (^)(WKNavigationResponsePolicy))decisionHandler {
+  if (nesk::decide_navigation_response(navigationResponse.canShowMIMEType, false) ==
+      nesk::NavigationResponsePolicy::Download) {
+    if (@available(macOS 11.3, *)) {
+      decisionHandler(WKNavigationResponsePolicyDownload);
+      return;
+    }
+  }
+  decisionHandler(WKNavigationResponsePolicyAllow);
+}
+
+- (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
+  // Navigation callbacks are the main frame's; at commit the view's URL is the committed page's.
+  if (_host) {
+    nesk::macos::guarded("a committed navigation",
+                         [&] { _host->navigation_committed(webView.URL.absoluteString); });
+  }
+}
+
+// No download handler exists: a download that starts anyway is stopped before anything is saved.
+- (void)webView:(WKWebView*)webView
+    navigationAction:(WKNavigationAction*)navigationAction
+    didBecomeDownload:(WKDownload*)download __attribute__((availability(macos, introduced = 11.3))) {
+  if (nesk::decide_download_start(false) == nesk::DownloadStartPolicy::Cancel) [download cancel:nil];
+}
+
+- (void)webView:(WKWebView*)webView
+    navigationResponse:(WKNavigationResponse*)navigationResponse
+     didBecomeDownload:(WKDownload*)download __attribute__((availability(macos, introduced = 11.3))) {
+  if (nesk::decide_download_start(false) == nesk::DownloadStartPolicy::Cancel) [download cancel:nil];
+}
+
+- (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
+  if (nesk::on_content_process_terminated() == nesk::ContentProcessAction::Reload) [webView reload];
+}
+
+@end
+
+@implementation NeskPageUIDelegate {
+  nesk::macos::Host* _host;
+}
+
+- (instancetype)initWithHost:(nesk::macos::Host*)host {
+  if ((self = [super init])) _host = host;
+  return self;
+}
+
+- (void)forgetHost {
+  _host = nullptr;
+}
+
+- (nullable WKWebView*)webView:(WKWebView*)webView
+    createWebViewWithConfiguration:(WKWebViewConfiguration*)configuration
+               forNavigationAction:(WKNavigationAction*)navigationAction
+                    windowFeatures:(WKWindowFeatures*)windowFeatures {
+  // No new-window handler: nothing opens, and window.open returns null to the page.
+  static_assert(!nesk::kOpensNewWindows);
+  return nil;
+}
+
+- (void)webView:(WKWebView*)webView
+    runOpenPanelWithParameters:(WKOpenPanelParameters*)parameters
+              initiatedByFrame:(WKFrameInfo*)frame
+             completionHandler:(void (^)(NSArray<NSURL*>* _Nullable URLs))completionHandler {
+  if (!nesk::on_main_thread()) return;
+  NSOpenPanel* panel = [NSOpenPanel openPanel];
+  panel.canChooseFiles = YES;
+  panel.allowsMultipleSelection = parameters.allowsMultipleSelection;
+  panel.canChooseDirectories = parameters.allowsDirectories;
+  // No file-type filter: the page's accept attribute does not narrow what the user may pick.
+  if ([panel runModal] == NSModalResponseOK)
+    completionHandler(panel.URLs);
+  else
+    completionHandler(nil);
+}
+
+- (void)webView:(WKWebView*)webView
+    requestMediaCapturePermissionForOrigin:(WKSecurityOrigin*)origin
+                          initiatedByFrame:(WKFrameInfo*)frame
+                                      type:(WKMediaCaptureType)type
+                           decisionHandler:(void (^)(WKPermissionDecision decision))decisionHandler
+    __attribute__((availability(macos, introduced = 12.0))) {
+  const bool grant = _host && _host->grants_media_capture(origin);
+  decisionHandler(grant ? WKPermissionDecisionGrant : WKPermissionDecisionDeny);
+}
+
+@end
+
+@implementation NeskScriptMessageHandler {
+  nesk::macos::Host* _host;
+}
+
+- (instancetype)initWithHost:(nesk::macos::Host*)host {
+  if ((self = [super init])) _host = host;
+  return self;
+}
+
+- (void)forgetHost {
+  _host = nullptr;
+}
+
+- (void)userContentController:(WKUserContentController*)userContentController
+      didReceiveScriptMessage:(WKScriptMessage*)message {
+  // Only a text is a message; the frame's address comes from the engine, never from the page.
+  if (!_host || ![message.body isKindOfClass:[NSString class]]) return;
+  NSString* text = message.body;
+  NSString* frame_url = message.frameInfo.request.URL.absoluteString;
+  nesk::macos::guarded("the page-message handler", [&] { _host->page_message(text, frame_url); });
+}
+
+@end
+
+namespace nesk::macos {
+
+std::unique_ptr<WebViewHost> create_web_view(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks,
+                                             EventLoop& loop, PageEventSink page_events,
+                                             std::string_view window_label, std::string_view web_origin) {
+    if (!on_main_thread()) throw std::runtime_error("the web view can only be created on the main thread");
+    return std::make_unique<Host>(window, spec, std::move(hooks), loop, std::move(page_events), window_label,
+                                  web_origin);
+}
+
+void activate_application() {
+    if (@available(macOS 14.0, *))
+        [NSApp activate];
+    else
+        [NSApp activateIgnoringOtherApps:YES];
+}
+
+}  // namespace nesk::macos

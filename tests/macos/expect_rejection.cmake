@@ -1,0 +1,40 @@
+# Compiles SOURCE with the check's flags and passes only when the compiler refuses it with the
+# diagnostic its first line names ("// expect: <text>": an error line of the compiler's output
+# must hold that text).
+#   cmake -DCOMPILER=clang++ -DRESPONSE_FILE=flags.rsp -DSOURCE=file.mm -P expect_rejection.cmake
+file(STRINGS ${SOURCE} first_line LIMIT_COUNT 1)
+if(NOT first_line MATCHES "^// expect: (.+)$")
+  message(FATAL_ERROR "${SOURCE}: the first line must be \"// expect: <diagnostic>\"")
+endif()
+set(expected "${CMAKE_MATCH_1}")
+
+execute_process(COMMAND ${COMPILER} @${RESPONSE_FILE} ${SOURCE}
+                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(status EQUAL 0)
+  message(FATAL_ERROR "${SOURCE} compiled, but it must be rejected with: ${expected}")
+endif()
+# Each place the text occurs: does its line carry an error? (Lines are read by position, since
+# compiler output may hold characters that CMake lists treat specially.)
+set(found FALSE)
+set(rest "${output}")
+while(NOT found)
+  string(FIND "${rest}" "${expected}" at)
+  if(at EQUAL -1)
+    break()
+  endif()
+  string(SUBSTRING "${rest}" 0 ${at} before)
+  string(FIND "${before}" "\n" line_start REVERSE)
+  math(EXPR line_start "${line_start} + 1")
+  string(SUBSTRING "${before}" ${line_start} -1 line_head)
+  string(FIND "${line_head}" "error: " is_error)
+  if(NOT is_error EQUAL -1)
+    set(found TRUE)
+  endif()
+  string(LENGTH "${expected}" length)
+  math(EXPR next "${at} + ${length}")
+  string(SUBSTRING "${rest}" ${next} -1 rest)
+endwhile()
+if(NOT found)
+  message(FATAL_ERROR "${SOURCE} was rejected, but not with an error holding: ${expected}\n${output}")
+endif()
+message(STATUS "rejected as expected: ${expected}")

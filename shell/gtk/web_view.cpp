@@ -88,7 +88,7 @@ private:
     void build(const WindowSpec& spec, WebViewHooks hooks, std::string_view app_identifier) {
         GObjectPtr<WebKitWebsiteDataManager> manager(make_data_manager(spec, app_identifier));
         context_ = webkit_web_context_new_with_website_data_manager(manager.p);
-        schemes_ = SchemeTasks::install(context_, std::move(hooks.schemes));
+        schemes_ = SchemeTasks::install(context_, std::move(hooks.schemes), loop_);
         connect(context_, "download-started", G_CALLBACK(&Host::on_download_started));
 
         content_ = webkit_user_content_manager_new();

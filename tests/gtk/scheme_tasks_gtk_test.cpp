@@ -2,6 +2,7 @@
 // holds, bodies are read only once the bridge's header checks pass, the "shell" scheme serves
 // whatever a request carries, and answers from other threads travel through the event loop.
 #include "bridge/bridge.hpp"
+#include "shell/gtk/scheme_body.hpp"
 #include "shell/gtk/web_view.hpp"
 #include "shell/web_view_scheme_request.hpp"
 
@@ -89,6 +90,7 @@ protected:
                                          respond(std::move(r));
                                          return;
                                      }
+                                     reader_at_arrival_.push_back(body_reader_pid());
                                      const BodyReader counted = [this, &read_body] {
                                          ++body_reads_;
                                          return read_body();
@@ -132,7 +134,14 @@ protected:
     std::vector<std::pair<SchemeResponder, HttpResponse>> held_;
     std::thread worker_;
     int body_reads_ = 0;
+    std::vector<pid_t> reader_at_arrival_;  // the body reader when each bridge request arrived
 };
+
+// Makes sure a body reader is running, so a body read that kills it shows.
+pid_t running_reader() {
+    run_in_body_reader([](void*) {}, nullptr, std::chrono::seconds(5));
+    return body_reader_pid();
+}
 
 // Each case: [status, body text, Shell-Response] as the page read them, or "failed".
 std::string cases_page(const std::string& cases) {
@@ -182,8 +191,12 @@ TEST_F(SchemesInEngine, EveryIpcAnswerIsReadableAndBodiesAreReadOnlyAfterTheHead
                          {"keylessBlob", {500, "missing Shell-Invoke-Key header", nullptr}},
                          {"after", {200, refused, "error"}},
                      }));
-    // Only the requests that passed every header check had their bodies read.
+    // Only the requests that passed every header check had their bodies read: the keyless Blob
+    // never reached the reader, which a Blob ends.
     EXPECT_EQ(body_reads_, 7);
+    ASSERT_EQ(reader_at_arrival_.size(), 9u);
+    EXPECT_NE(reader_at_arrival_[7], 0);
+    EXPECT_EQ(reader_at_arrival_[8], reader_at_arrival_[7]);
 }
 
 TEST_F(SchemesInEngine, BodiesOverTheCapAreRefusedWithAText) {
@@ -213,8 +226,10 @@ TEST_F(SchemesInEngine, TheShellSchemeServesWhateverTheRequestCarries) {
       })();
     </script>)"},
            {"/other.html", "other"}});
+    const pid_t reader = running_reader();
     const boost::json::value served = {200, "other"};
     EXPECT_EQ(wait_report("served"), (boost::json::value{served, served, served, served}));
+    EXPECT_EQ(body_reader_pid(), reader) << "a Blob body was read";
     EXPECT_EQ(shell_methods_, (std::vector<std::string>{"GET", "POST", "POST", "PUT", "GET"}));
 }
 

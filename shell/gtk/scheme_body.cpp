@@ -46,6 +46,7 @@
 #include <cstring>
 #include <ctime>
 #include <linux/futex.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -67,6 +68,8 @@ namespace {
 // The engine's reader runs deep WebKit and GLib code; this is far more than it needs.
 constexpr std::size_t kReaderStackSize = std::size_t{1} << 20;
 constexpr long kFaulted = 70;
+// How long the main thread watches the state word before it sleeps on it.
+constexpr std::int64_t kSpinNs = 30'000;
 
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
 
@@ -74,7 +77,6 @@ constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTR
 enum : std::uint32_t { kGone = 0, kStarting = 1, kIdle = 2, kJob = 3, kDone = 4 };
 
 struct Reader {
-    pid_t owner = 0;  // the process that started it: a forked copy of this one starts its own
     pid_t pid = 0;
     // Its type is what the kernel clears on the reader's exit; both sides use it as a futex.
     std::atomic<std::uint32_t> state{kGone};
@@ -134,8 +136,24 @@ std::int64_t monotonic_ns() {
     return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// Sleeps while the state is `seen`, at most until `deadline_ns`; returns the state then.
+void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    __asm__ volatile("yield");
+#endif
+}
+
+// Waits while the state is `seen`, at most until `deadline_ns`; returns the state then. A body
+// is copied in microseconds, so the first few are spent watching the word on this processor:
+// that spares this thread a sleep and a wake-up, each a system call and a context switch.
 std::uint32_t wait_while(Reader& r, std::uint32_t seen, std::int64_t deadline_ns) {
+    const std::int64_t spin_until = std::min(deadline_ns, monotonic_ns() + kSpinNs);
+    for (int i = 1;; ++i) {
+        if (r.state.load(std::memory_order_acquire) != seen) return r.state.load(std::memory_order_acquire);
+        cpu_relax();
+        if (i % 64 == 0 && monotonic_ns() >= spin_until) break;
+    }
     for (;;) {
         const std::uint32_t now_state = r.state.load(std::memory_order_acquire);
         if (now_state != seen) return now_state;
@@ -213,10 +231,18 @@ void bury(Reader& r) {
     r.state.store(kGone, std::memory_order_relaxed);
 }
 
+// A forked copy of this process has no reader of its own; its first body starts one.
+void forget_reader_after_fork() {
+    g_reader.pid = 0;
+    g_reader.state.store(kGone, std::memory_order_relaxed);
+}
+
 // Starts a reader and waits until it is ready. Called with every signal blocked.
 bool start_reader(Reader& r, std::int64_t deadline_ns) {
     void* top = reader_stack_top();
     if (top == nullptr) return false;
+    static const bool fork_handled = ::pthread_atfork(nullptr, nullptr, &forget_reader_after_fork) == 0;
+    (void)fork_handled;
 #if defined(__SANITIZE_ADDRESS__)
     // A reader that died mid-call left its frames' red zones on the stack it shared with this one.
     __asan_unpoison_memory_region(g_stack_base, kReaderStackSize);
@@ -228,7 +254,6 @@ bool start_reader(Reader& r, std::int64_t deadline_ns) {
         r.state.store(kGone, std::memory_order_relaxed);
         return false;
     }
-    r.owner = ::getpid();
     r.pid = pid;
     if (wait_while(r, kStarting, deadline_ns) != kIdle) {
         bury(r);
@@ -294,7 +319,6 @@ void read_body(void* data) {
 
 ReaderOutcome run_in_body_reader(void (*job)(void*), void* data, std::chrono::milliseconds wait) {
     Reader& r = g_reader;
-    if (r.pid != 0 && r.owner != ::getpid()) r.pid = 0;  // the reader of the process this was forked from
     const std::int64_t deadline = monotonic_ns() + std::chrono::nanoseconds(wait).count();
 
     sigset_t all, previous;

@@ -127,8 +127,8 @@ void SchemeTasks::start(WebKitURISchemeRequest* request, const SchemeRegistratio
 
     std::weak_ptr<SchemeTasks> weak = self_;
     EventLoop* loop = &loop_;
-    SchemeResponder respond = [weak, loop, task](HttpResponse response) {
-        if (on_main_thread()) {
+    SchemeResponder respond = [weak, loop, task, main = main_thread_](HttpResponse response) {
+        if (std::this_thread::get_id() == main) {
             if (auto owner = weak.lock()) owner->answer(task, std::move(response));
             return;
         }

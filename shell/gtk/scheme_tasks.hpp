@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "shell/event_loop.hpp"
@@ -37,7 +38,7 @@ private:
         SchemeRegistration registration;
     };
 
-    explicit SchemeTasks(EventLoop& loop) : loop_(loop) {}
+    explicit SchemeTasks(EventLoop& loop) : loop_(loop), main_thread_(std::this_thread::get_id()) {}
     static void on_request(WebKitURISchemeRequest* request, gpointer scheme);
     static void on_request_finalized(gpointer data, GObject* gone);
     void start(WebKitURISchemeRequest* request, const SchemeRegistration& registration);
@@ -50,6 +51,7 @@ private:
     std::uint64_t next_task_ = 1;
     std::weak_ptr<SchemeTasks> self_;
     EventLoop& loop_;
+    std::thread::id main_thread_;
 };
 
 }  // namespace nesk::gtk

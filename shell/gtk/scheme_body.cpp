@@ -13,8 +13,10 @@
 // shared state word to "job", wakes the reader with a futex and sleeps on the same word; the
 // reader reads the body straight into the main thread's buffer, sets "done" and wakes it. The
 // kernel clears the word and wakes the sleeper when the reader exits (CLONE_CHILD_CLEARTID), so
-// one futex wait sees both the answer and the reader's death. A hand-over costs two context
-// switches (microseconds), no pipe or poll. The main thread keeps every signal blocked while
+// one futex wait sees both the answer and the reader's death. The reader is bound to the main
+// thread's processor, where it takes over as soon as the main thread sleeps: a hand-over costs
+// two context switches on one processor (microseconds), no pipe, no poll and no wake-up of an
+// idle processor. The main thread keeps every signal blocked while
 // the reader may run, so no handler of its own runs on the shared thread-local area. A reader
 // that faults (the Blob case) leaves through its own fault handler, on its own signal stack;
 // only it ends, and the next body gets a new reader.
@@ -68,8 +70,6 @@ namespace {
 // The engine's reader runs deep WebKit and GLib code; this is far more than it needs.
 constexpr std::size_t kReaderStackSize = std::size_t{1} << 20;
 constexpr long kFaulted = 70;
-// How long the main thread watches the state word before it sleeps on it.
-constexpr std::int64_t kSpinNs = 30'000;
 
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
 
@@ -78,6 +78,7 @@ enum : std::uint32_t { kGone = 0, kStarting = 1, kIdle = 2, kJob = 3, kDone = 4 
 
 struct Reader {
     pid_t pid = 0;
+    int cpu = -1;  // the processor it is bound to
     // Its type is what the kernel clears on the reader's exit; both sides use it as a futex.
     std::atomic<std::uint32_t> state{kGone};
     // The job; written by the main thread before it hands the job over.
@@ -136,24 +137,9 @@ std::int64_t monotonic_ns() {
     return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-void cpu_relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    __asm__ volatile("yield");
-#endif
-}
-
-// Waits while the state is `seen`, at most until `deadline_ns`; returns the state then. A body
-// is copied in microseconds, so the first few are spent watching the word on this processor:
-// that spares this thread a sleep and a wake-up, each a system call and a context switch.
+// Sleeps while the state is `seen`, at most until `deadline_ns`; returns the state then.
+// (Watching the word for a few microseconds before sleeping measured no faster.)
 std::uint32_t wait_while(Reader& r, std::uint32_t seen, std::int64_t deadline_ns) {
-    const std::int64_t spin_until = std::min(deadline_ns, monotonic_ns() + kSpinNs);
-    for (int i = 1;; ++i) {
-        if (r.state.load(std::memory_order_acquire) != seen) return r.state.load(std::memory_order_acquire);
-        cpu_relax();
-        if (i % 64 == 0 && monotonic_ns() >= spin_until) break;
-    }
     for (;;) {
         const std::uint32_t now_state = r.state.load(std::memory_order_acquire);
         if (now_state != seen) return now_state;
@@ -228,6 +214,7 @@ void bury(Reader& r) {
     while (::waitpid(r.pid, nullptr, __WALL) < 0 && errno == EINTR) {
     }
     r.pid = 0;
+    r.cpu = -1;
     r.state.store(kGone, std::memory_order_relaxed);
 }
 
@@ -326,6 +313,15 @@ ReaderOutcome run_in_body_reader(void (*job)(void*), void* data, std::chrono::mi
     set_signal_mask(&all, &previous);
     ReaderOutcome outcome = ReaderOutcome::Unavailable;
     if (r.pid != 0 || start_reader(r, deadline)) {
+        // The reader runs only while this thread sleeps: on this thread's processor it takes
+        // over at once, where on another processor it first waits for that one to wake up.
+        const int cpu = ::sched_getcpu();
+        if (cpu >= 0 && cpu != r.cpu) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            r.cpu = quiet_syscall(SYS_sched_setaffinity, r.pid, sizeof one, reinterpret_cast<long>(&one)) == 0 ? cpu : -1;
+        }
         r.job = job;
         r.data = data;
         r.state.store(kJob, std::memory_order_release);

@@ -31,7 +31,8 @@ SchemeHandler make_shell_scheme_handler(const AssetTable& table, std::string win
                                         std::vector<HttpHeader> extra_headers) {
     auto binding = std::make_shared<const Binding>(
         Binding{&table, std::move(window_origin), std::move(extra_headers)});
-    return [binding](HttpRequest request, SchemeResponder respond) {
+    // The request's body is never read: the answer depends on its address alone.
+    return [binding](HttpRequest request, const BodyReader&, SchemeResponder respond) {
         WorkerPool::shared().post(
             [binding, url = std::move(request.url), respond = std::move(respond)] {
                 HttpResponse response;

@@ -1,44 +1,98 @@
 #!/usr/bin/env python3
-"""Refused `invoke` round trips per second from a real page, one at a time and many in flight,
-next to bare `fetch` round trips to the ipc scheme for reference: an empty POST (its body is
-read like an invoke's) and a GET (refused before any body is read, so close to the engine's
-own cost).
+"""Bridge round trips per second from a real page: NESK's refused `invoke` (page -> "ipc" scheme ->
+header checks, body read, dispatch -> page), one at a time and 2,000 in flight, beside the bare
+WebKitGTK shell of the shared performance folder answering the same POST (its body read in
+process), when that reference is there. Runs alternate between the two programs; the figures are
+medians.
 
-    NESK_E2E_BINARY=build/bench/nesk_e2e /usr/bin/python3 bench/invoke_rate.py
+    cmake --build --preset release --target nesk_e2e
+    NESK_E2E_BINARY=build/release/nesk_e2e /usr/bin/python3 bench/invoke_rate.py [runs]
+
+The bare shell is built from $NESK_PERF_REFERENCE/bare_shell.c (default: ../shared/perf beside the
+project) into build/bare_shell; without it only NESK's figures are printed.
 """
-import json
 import os
+import statistics
+import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import harness  # noqa: E402
 
+SERIAL, IN_FLIGHT = 2000, 2000
+
+# The same page for both programs: NESK's refused invoke, or, in the bare shell, the POST that
+# invoke sends (JSON body, the bridge's headers) to the bare shell's own scheme.
 PAGE = harness.REPORT_JS + """<script>
 const I = window.__SHELL_INTERNALS__;
-const refused = () => I.invoke('plugin:window|close').catch(() => {});
-const bare = () => fetch('ipc://localhost/x', {method: 'POST'}).then(r => r.text()).catch(() => {});
-const get = () => fetch('ipc://localhost/x').then(r => r.text()).catch(() => {});
-async function serial(fn, n) { const t = performance.now(); for (let i = 0; i < n; i++) await fn();
+const headers = {'Content-Type': 'application/json', 'Shell-Invoke-Key': '0123456789abcdefghij',
+                 'Shell-Callback': '1', 'Shell-Error': '2'};
+const call = I ? () => I.invoke('plugin:window|close').catch(() => {})
+               : () => fetch('bench://localhost/plugin%%3Awindow%%7Cclose',
+                             {method: 'POST', body: '{}', headers}).then(r => r.text());
+async function serial(n) { const t = performance.now(); for (let i = 0; i < n; i++) await call();
   return n / ((performance.now() - t) / 1000); }
-async function inflight(fn, n) { const t = performance.now(); await Promise.all(Array.from({length: n}, fn));
+async function inflight(n) { const t = performance.now(); await Promise.all(Array.from({length: n}, call));
   return n / ((performance.now() - t) / 1000); }
 window.addEventListener('load', async () => {
-  await serial(refused, 200);  // warm up
-  report('rates', {
-    invoke_serial: await serial(refused, 2000), invoke_inflight: await inflight(refused, 4000),
-    fetch_serial: await serial(bare, 2000), fetch_inflight: await inflight(bare, 4000),
-    get_serial: await serial(get, 2000), get_inflight: await inflight(get, 4000)});
+  await serial(200);  // warm up
+  report('rates', {serial: await serial(%d), inflight: await inflight(%d)});
 });
-</script>"""
+</script>""" % (SERIAL, IN_FLIGHT)
 
-site, display = harness.LoopbackSite(), harness.Display()
-site.route("/", PAGE)
-run = harness.Nesk(display, tempfile.mkdtemp(prefix="nesk-bench-"))
-try:
-    rates = site.wait_report("rates", timeout=300)
-    for name, value in rates.items():
-        print(f"{name:16s} {value:10.0f} /s")
-    print(json.dumps(rates))
-finally:
-    run.stop(); site.close(); display.close()
+
+def bare_shell() -> str | None:
+    reference = os.environ.get("NESK_PERF_REFERENCE", os.path.join(ROOT, "..", "shared", "perf"))
+    source = os.path.join(reference, "bare_shell.c")
+    if not os.path.exists(source):
+        return None
+    binary = os.path.join(ROOT, "build", "bare_shell")
+    if not os.path.exists(binary) or os.path.getmtime(binary) < os.path.getmtime(source):
+        flags = subprocess.run(["pkg-config", "--cflags", "--libs", "webkit2gtk-4.1"], capture_output=True,
+                               text=True, check=True).stdout.split()
+        os.makedirs(os.path.dirname(binary), exist_ok=True)
+        subprocess.run(["gcc", "-O2", source, *flags, "-o", binary], check=True)
+    return binary
+
+
+def one_run(site, display, argv) -> dict:
+    home = tempfile.mkdtemp(prefix="nesk-bench-")
+    run = harness.Nesk(display, home, argv=argv)
+    try:
+        return site.wait_report("rates", timeout=300)
+    finally:
+        run.stop()
+
+
+def main() -> None:
+    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 3
+    programs = {"NESK": [harness.NESK]}
+    if bare := bare_shell():
+        programs["bare shell"] = [bare, harness.ORIGIN + "/"]
+    site, display = harness.LoopbackSite(), harness.Display()
+    site.route("/", PAGE)
+    results = {name: [] for name in programs}
+    try:
+        for _ in range(runs):
+            for name, argv in programs.items():
+                results[name].append(one_run(site, display, argv))
+    finally:
+        site.close()
+        display.close()
+
+    names = list(programs)
+    print(f"{'round trips /s (median of %d)' % runs:34s}" + "".join(f"{n:>12s}" for n in names) +
+          ("       ratio" if len(names) == 2 else ""))
+    for figure, label in (("serial", "one at a time"), ("inflight", f"{IN_FLIGHT:,} in flight")):
+        medians = [statistics.median(r[figure] for r in results[n]) for n in names]
+        line = f"{label:34s}" + "".join(f"{m:12.0f}" for m in medians)
+        if len(medians) == 2:
+            line += f"{medians[0] / medians[1]:11.2f}x"
+        print(line)
+
+
+if __name__ == "__main__":
+    main()

@@ -5,9 +5,5 @@ add_library(nesk_access STATIC
   ${CMAKE_CURRENT_LIST_DIR}/label_glob.cpp
   ${CMAKE_CURRENT_LIST_DIR}/permission_catalogue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/request_origin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/url_pattern.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/url_pattern_constructor_string.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/url_pattern_parts.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/url_pattern_url.cpp
 )
-target_link_libraries(nesk_access PUBLIC nesk_base)
+target_link_libraries(nesk_access PUBLIC nesk_base nesk_urlpattern)

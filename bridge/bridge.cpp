@@ -26,6 +26,13 @@ std::vector<InitScript> Bridge::page_scripts(std::string_view window_label, std:
     return bridge::page_scripts(inputs);
 }
 
+DispatchFn Bridge::dispatch_for(const Labels& labels) {
+    // One pointer: small enough for the function object to hold without allocating.
+    return [&labels](const BridgeRequest& parsed) {
+        return labels.bridge->dispatcher_.dispatch(parsed, labels.window, labels.webview);
+    };
+}
+
 std::string Bridge::window_of(std::string_view webview_label) const {
     auto it = window_of_webview_.find(webview_label);
     // A web view fills its window here, and both carry the same label.
@@ -35,21 +42,16 @@ std::string Bridge::window_of(std::string_view webview_label) const {
 void Bridge::handle_scheme_request(std::string_view webview_label, const HttpRequest& request,
                                    const BodyReader& read_body, const SchemeResponder& respond) {
     const bool alive = find_webview_ && find_webview_(webview_label) != nullptr;
-    const std::string window_label = window_of(webview_label);
-    std::optional<HttpResponse> response =
-        serve_scheme_request(request, alive, read_body, [&](const BridgeRequest& parsed) {
-            return dispatcher_.dispatch(parsed, window_label, webview_label);
-        });
+    const Labels labels{this, window_of(webview_label), webview_label};
+    std::optional<HttpResponse> response = serve_scheme_request(request, alive, read_body, dispatch_for(labels));
     if (response) respond(std::move(*response));
 }
 
 void Bridge::handle_page_message(std::string_view webview_label, std::string_view text, std::string_view frame_url) {
     WebViewHandle* view = find_webview_ ? find_webview_(webview_label) : nullptr;
     if (view == nullptr) return;
-    const std::string window_label = window_of(webview_label);
-    std::optional<std::string> script = serve_page_message(text, frame_url, [&](const BridgeRequest& parsed) {
-        return dispatcher_.dispatch(parsed, window_label, webview_label);
-    });
+    const Labels labels{this, window_of(webview_label), webview_label};
+    std::optional<std::string> script = serve_page_message(text, frame_url, dispatch_for(labels));
     if (script) view->evaluate_script(std::move(*script));
 }
 

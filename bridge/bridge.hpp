@@ -36,7 +36,7 @@ public:
                                          std::string_view ipc_forward_js = kWebKitIpcForward);
 
     // Serves one "ipc" scheme request; `respond` is called at most once, and never for a
-    // request with a wrong key. `read_body` is called only when the body will be used.
+    // request with a wrong key. `read_body` is called only once every header has passed.
     void handle_scheme_request(std::string_view webview_label, const HttpRequest& request,
                                const BodyReader& read_body, const SchemeResponder& respond);
 
@@ -54,6 +54,12 @@ public:
     EventListeners& listeners() { return listeners_; }
 
 private:
+    struct Labels {
+        Bridge* bridge;
+        std::string window;
+        std::string_view webview;
+    };
+    static DispatchFn dispatch_for(const Labels& labels);
     std::string window_of(std::string_view webview_label) const;
 
     Dispatcher dispatcher_;

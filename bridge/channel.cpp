@@ -4,8 +4,6 @@
 #include "bridge/page_scripts.hpp"
 #include "bridge/text_checks.hpp"
 
-#include <boost/json/serialize.hpp>
-
 namespace nesk::bridge {
 
 namespace {
@@ -41,12 +39,9 @@ void Channel::send(const BridgeBody& body) {
                                         index + " }"));
         return;
     }
-    if (const auto* value = std::get_if<boost::json::value>(&body)) {
-        std::string text = boost::json::serialize(*value);
-        if (text.size() < kMaxInlineJson) {
-            evaluate_(run_callback(id_, "{ message: " + text + ", index: " + index + " }"));
-            return;
-        }
+    if (const auto* json = std::get_if<JsonText>(&body); json != nullptr && json->text.size() < kMaxInlineJson) {
+        evaluate_(run_callback(id_, "{ message: " + json->text + ", index: " + index + " }"));
+        return;
     }
     const std::uint32_t queued = queue_->push(body);
     evaluate_("window.__SHELL_INTERNALS__.invoke('" + std::string(kChannelFetchCommand) +

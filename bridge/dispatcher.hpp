@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <string_view>
 
 namespace nesk::bridge {
@@ -15,6 +17,7 @@ namespace nesk::bridge {
 // Written to standard error for a request whose key is wrong; holds no key text.
 inline constexpr std::string_view kWrongKeyLine = "NESK: dropped a bridge request with a wrong key\n";
 
+// Main thread only: it remembers the last origin it classified.
 class Dispatcher {
 public:
     Dispatcher(BridgeKey key, std::shared_ptr<const AccessPolicy> policy, std::shared_ptr<ModuleRegistry> modules);
@@ -24,9 +27,13 @@ public:
                                         std::string_view webview_label) const;
 
 private:
+    RequestOrigin::Kind origin_kind(std::string_view origin_url) const;
+
     BridgeKey key_;
     std::shared_ptr<const AccessPolicy> policy_;
     std::shared_ptr<ModuleRegistry> modules_;
+    // A document sends every request from one origin: its URL is parsed once, not per request.
+    mutable std::optional<std::pair<std::string, RequestOrigin::Kind>> last_origin_;
 };
 
 }  // namespace nesk::bridge

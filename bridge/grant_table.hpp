@@ -13,13 +13,13 @@
 
 #include "bridge/label_glob.hpp"
 #include "bridge/request_origin.hpp"
-#include "bridge/url_pattern.hpp"
+#include "urlpattern/url_pattern.hpp"
 
 namespace nesk::bridge {
 
 struct LocalContext {};
 struct RemoteContext {
-    UrlPattern urlPattern;  // remote origins whose URL this matches
+    urlpattern::UrlPattern urlPattern;  // remote origins whose URL this matches
 };
 using GrantContext = std::variant<LocalContext, RemoteContext>;
 

@@ -17,8 +17,17 @@ inline constexpr std::size_t kMaxJsonParseLiteral = 1073741821;
 // Answers longer than this are cheaper for the page to parse than to compile as a literal.
 inline constexpr std::size_t kJsonParseThreshold = 10240;
 
-// The posted text as a request with `frame_url` as its origin, or the parser's description.
-std::variant<BridgeRequest, std::string> parse_page_message(std::string_view text, std::string_view frame_url);
+// A posted text that is not a usable message: the description of what is wrong, and the
+// callback ids when the text is valid JSON that carries both (so the page can be answered).
+struct UnreadableMessage {
+    std::string description;
+    std::optional<std::uint32_t> error_id;
+};
+
+// The posted text as a request with `frame_url` as its origin, read in one pass over `text`.
+// The request's texts point into `text`, `frame_url` and `storage`.
+std::variant<BridgeRequest, UnreadableMessage> parse_page_message(std::string_view text, std::string_view frame_url,
+                                                                  RequestStorage& storage);
 
 // The page-side value of a body: JSON text, or a JSON array of the byte values.
 std::string body_json_text(const BridgeBody& body);
@@ -34,7 +43,8 @@ std::string reply_script(const BridgeRequest& request, const BridgeReply& reply)
 std::string console_error_script(std::string_view description);
 
 // Serves one posted text: the script to evaluate in the posting web view, or none (frame URL
-// unusable, or a wrong key).
+// unusable, or a wrong key). A message whose ids can be read is always answered: when it is
+// unusable, its error callback gets the description too.
 std::optional<std::string> serve_page_message(std::string_view text, std::string_view frame_url,
                                               const DispatchFn& dispatch);
 

@@ -17,34 +17,26 @@ bool is_token_char(char c) {
     }
 }
 
-std::optional<std::string> lowered_token(std::string_view s) {
-    if (s.empty()) return std::nullopt;
-    std::string out;
-    out.reserve(s.size());
+bool is_token(std::string_view s) {
+    if (s.empty()) return false;
     for (char c : s) {
-        if (!is_token_char(c)) return std::nullopt;
-        out.push_back((c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c);
+        if (!is_token_char(c)) return false;
     }
-    return out;
+    return true;
 }
 
 }  // namespace
 
-std::optional<MimeType> parse_mime_type(std::string_view text) {
+bool is_mime_type(std::string_view text) {
     while (!text.empty() && is_http_whitespace(text.front())) text.remove_prefix(1);
     while (!text.empty() && is_http_whitespace(text.back())) text.remove_suffix(1);
 
     std::size_t slash = text.find('/');
-    if (slash == std::string_view::npos) return std::nullopt;
-    auto type = lowered_token(text.substr(0, slash));
-    if (!type) return std::nullopt;
-
+    if (slash == std::string_view::npos || !is_token(text.substr(0, slash))) return false;
     std::string_view rest = text.substr(slash + 1);
     std::string_view sub = rest.substr(0, rest.find(';'));
     while (!sub.empty() && is_http_whitespace(sub.back())) sub.remove_suffix(1);
-    auto subtype = lowered_token(sub);
-    if (!subtype) return std::nullopt;
-    return MimeType{std::move(*type), std::move(*subtype)};
+    return is_token(sub);
 }
 
 }  // namespace nesk::bridge

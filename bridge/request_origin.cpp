@@ -35,7 +35,7 @@ std::optional<OriginParts> origin_parts(std::string_view url) {
 
 RequestOrigin classify_origin(std::string_view originUrl, std::string_view packagedBase,
                               std::span<const std::string> appSchemes) {
-    RequestOrigin result{RequestOrigin::Kind::Remote, std::string(originUrl)};
+    RequestOrigin result{RequestOrigin::Kind::Remote, originUrl};
     const auto origin = origin_parts(originUrl);
     if (!origin) return result;
 

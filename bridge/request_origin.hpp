@@ -10,7 +10,7 @@ namespace nesk::bridge {
 struct RequestOrigin {
     enum class Kind { Local, Remote };
     Kind kind = Kind::Remote;
-    std::string url;  // the origin URL as the request carried it, for either kind
+    std::string_view url;  // the origin URL as the request carried it, for either kind
     bool operator==(const RequestOrigin&) const = default;
 };
 

@@ -1,10 +1,10 @@
 #include "bridge/scheme_transport.hpp"
 
-#include "bridge/json_text.hpp"
+#include "bridge/json_reader.hpp"
 #include "bridge/mime_type.hpp"
 #include "bridge/text_checks.hpp"
 
-#include <boost/json/serialize.hpp>
+#include <tuple>
 
 namespace nesk::bridge {
 
@@ -13,15 +13,30 @@ namespace {
 constexpr std::string_view kOctetStream = "application/octet-stream";
 constexpr std::string_view kJson = "application/json";
 
-HttpResponse base_response(std::uint16_t status) {
-    HttpResponse r;
-    r.status = status;
-    r.headers.push_back({"Access-Control-Allow-Origin", "*"});
-    r.headers.push_back({"Access-Control-Expose-Headers", "Shell-Response"});
-    return r;
+// Every answer's headers, whatever its status: a page of any origin can read every answer and
+// its `Shell-Response` header. Each kind of answer has one table for the whole run.
+std::vector<HttpHeader> answer_headers(std::initializer_list<HttpHeader> own) {
+    std::vector<HttpHeader> all{{"Access-Control-Allow-Origin", "*"}, {"Access-Control-Expose-Headers", "Shell-Response"}};
+    all.insert(all.end(), own);
+    return all;
 }
 
-std::vector<std::uint8_t> bytes_of(std::string_view s) { return {s.begin(), s.end()}; }
+const std::vector<HttpHeader>& headers_of_options() {
+    static const auto headers = answer_headers({{"Access-Control-Allow-Headers", "*"}});
+    return headers;
+}
+const std::vector<HttpHeader>& headers_of_refusal() {
+    static const auto headers = answer_headers({{"Content-Type", "text/plain"}});
+    return headers;
+}
+const std::vector<HttpHeader>& headers_of_reply(bool ok, bool bytes) {
+    static const auto ok_json = answer_headers({{"Shell-Response", "ok"}, {"Content-Type", std::string(kJson)}});
+    static const auto ok_bytes = answer_headers({{"Shell-Response", "ok"}, {"Content-Type", std::string(kOctetStream)}});
+    static const auto error_json = answer_headers({{"Shell-Response", "error"}, {"Content-Type", std::string(kJson)}});
+    static const auto error_bytes =
+        answer_headers({{"Shell-Response", "error"}, {"Content-Type", std::string(kOctetStream)}});
+    return ok ? (bytes ? ok_bytes : ok_json) : (bytes ? error_bytes : error_json);
+}
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -41,125 +56,172 @@ std::string_view trim_http_whitespace(std::string_view s) {
 
 // The path of an absolute URL text without its leading "/", before any query or fragment.
 std::string_view encoded_command(std::string_view url) {
-    std::size_t start;
-    if (auto sep = url.find("://"); sep != std::string_view::npos) {
-        start = url.find_first_of("/?#", sep + 3);
-        if (start == std::string_view::npos) return {};
+    std::size_t at = url.find(':');
+    if (at == std::string_view::npos) {
+        at = 0;
+    } else if (url.substr(at, 3) == "://") {
+        at += 3;
+        while (at < url.size() && url[at] != '/' && url[at] != '?' && url[at] != '#') ++at;  // the host
     } else {
-        auto colon = url.find(':');
-        start = colon == std::string_view::npos ? 0 : colon + 1;
+        ++at;
     }
-    std::string_view path = url.substr(start);
-    path = path.substr(0, path.find_first_of("?#"));
+    std::size_t end = at;
+    while (end < url.size() && url[end] != '?' && url[end] != '#') ++end;
+    std::string_view path = url.substr(at, end - at);
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     return path;
 }
 
-// The header value when present and plain text; otherwise the refusal for it.
-std::variant<std::string_view, std::string> visible_header(const HttpRequest& request, std::string_view name,
-                                                           std::string missing, std::string not_text) {
-    const std::string* value = request.header(name);
-    if (value == nullptr) return missing;
-    if (!is_visible_header_text(*value)) return not_text;
-    return std::string_view(*value);
+// The headers the transport reads, found in one pass; the first of repeated names counts.
+struct BridgeHeaders {
+    const std::string* content_type = nullptr;
+    const std::string* key = nullptr;
+    const std::string* origin = nullptr;
+    const std::string* success_id = nullptr;
+    const std::string* error_id = nullptr;
+};
+
+BridgeHeaders find_bridge_headers(const std::vector<HttpHeader>& headers) {
+    BridgeHeaders found;
+    for (const HttpHeader& h : headers) {
+        const std::string* value = &h.value;
+        auto take = [&](const std::string*& slot, std::string_view name) {
+            if (slot == nullptr && equals_ignoring_case(h.name, name)) slot = value;
+        };
+        switch (h.name.size()) {
+            case 6: take(found.origin, "Origin"); break;
+            case 11: take(found.error_id, "Shell-Error"); break;
+            case 12: take(found.content_type, "Content-Type"); break;
+            case 14: take(found.success_id, "Shell-Callback"); break;
+            case 16: take(found.key, "Shell-Invoke-Key"); break;
+            default: break;
+        }
+    }
+    return found;
 }
 
-std::variant<std::uint32_t, std::string> id_header(const HttpRequest& request, std::string_view name,
-                                                   std::string_view what) {
-    auto value = visible_header(request, name, "missing " + std::string(name) + " header",
-                                std::string(what) + " header value must be a string");
-    if (auto* refusal = std::get_if<std::string>(&value)) return std::move(*refusal);
-    auto id = parse_u32(std::get<std::string_view>(value));
-    if (!id) return std::string(what) + " header value must be a numeric string";
-    return *id;
+// The header's value when present and plain text; otherwise null, with the refusal for it.
+const std::string* visible(const std::string* value, std::string_view missing, std::string_view not_text,
+                           std::string_view& refusal) {
+    if (value == nullptr) {
+        refusal = missing;
+    } else if (!is_visible_header_text(*value)) {
+        refusal = not_text;
+        value = nullptr;
+    }
+    return value;
+}
+
+struct IdHeader {
+    std::string_view missing;
+    std::string_view not_text;
+    std::string_view not_number;
+};
+
+constexpr IdHeader kSuccessId{"missing Shell-Callback header", "Shell callback header value must be a string",
+                              "Shell callback header value must be a numeric string"};
+constexpr IdHeader kErrorId{"missing Shell-Error header", "Shell error header value must be a string",
+                            "Shell error header value must be a numeric string"};
+
+// The id, or none with the refusal for its header.
+std::optional<std::uint32_t> id_header(const std::string* value, const IdHeader& h, std::string_view& refusal) {
+    value = visible(value, h.missing, h.not_text, refusal);
+    if (value == nullptr) return std::nullopt;
+    auto id = parse_u32(*value);
+    if (!id) refusal = h.not_number;
+    return id;
 }
 
 }  // namespace
 
-std::variant<BridgeRequest, std::string> parse_scheme_request(const HttpRequest& request,
-                                                              const BodyReader& read_body) {
+std::variant<BridgeRequest, std::string> parse_scheme_request(const HttpRequest& request, const BodyReader& read_body,
+                                                              RequestStorage& storage) {
     BridgeRequest out;
-    out.command = percent_decode_lossy(encoded_command(request.url));
+    out.command = percent_decode_lossy(encoded_command(request.url), storage.command);
+    const BridgeHeaders h = find_bridge_headers(request.headers);
 
     // A content type the page could not have set as plain text counts as raw bytes.
     std::string_view content_type = kOctetStream;
-    if (const std::string* ct = request.header("Content-Type"); ct != nullptr && is_visible_header_text(*ct)) {
-        if (!parse_mime_type(*ct)) return std::string("unknown content type");
-        content_type = *ct;
+    if (h.content_type != nullptr && is_visible_header_text(*h.content_type)) {
+        if (!is_mime_type(*h.content_type)) return std::string("unknown content type");
+        content_type = *h.content_type;
     }
 
-    auto key = visible_header(request, "Shell-Invoke-Key", "missing Shell-Invoke-Key header",
-                              "Shell invoke key header value must be a string");
-    if (auto* refusal = std::get_if<std::string>(&key)) return std::move(*refusal);
-    out.key = std::get<std::string_view>(key);
+    std::string_view refusal;
+    const std::string* key = visible(h.key, "missing Shell-Invoke-Key header",
+                                     "Shell invoke key header value must be a string", refusal);
+    if (key == nullptr) return std::string(refusal);
+    out.key = *key;
 
-    auto origin = visible_header(request, "Origin", "missing Origin header",
-                                 "Origin header value must be a string");
-    if (auto* refusal = std::get_if<std::string>(&origin)) return std::move(*refusal);
-    if (!is_absolute_url(std::get<std::string_view>(origin))) return std::string("Origin header is not a valid URL");
-    out.origin_url = std::get<std::string_view>(origin);
+    const std::string* origin = visible(h.origin, "missing Origin header", "Origin header value must be a string", refusal);
+    if (origin == nullptr) return std::string(refusal);
+    if (!is_absolute_url(*origin)) return std::string("Origin header is not a valid URL");
+    out.origin_url = *origin;
 
-    auto success = id_header(request, "Shell-Callback", "Shell callback");
-    if (auto* refusal = std::get_if<std::string>(&success)) return std::move(*refusal);
-    out.success_id = std::get<std::uint32_t>(success);
-    auto error = id_header(request, "Shell-Error", "Shell error");
-    if (auto* refusal = std::get_if<std::string>(&error)) return std::move(*refusal);
-    out.error_id = std::get<std::uint32_t>(error);
+    for (auto [value, header, target] : {std::tuple{h.success_id, &kSuccessId, &out.success_id},
+                                         std::tuple{h.error_id, &kErrorId, &out.error_id}}) {
+        std::optional<std::uint32_t> id = id_header(value, *header, refusal);
+        if (!id) return std::string(refusal);
+        *target = *id;
+    }
 
     // Only these two exact types are read; anything else (parameters included) is refused
     // before the body is touched.
-    std::string_view exact = trim_http_whitespace(content_type);
+    const std::string_view exact = trim_http_whitespace(content_type);
     const bool raw = equals_ignoring_case(exact, kOctetStream);
     const bool json = equals_ignoring_case(exact, kJson);
     if (!raw && !json) return "content type " + std::string(content_type) + " is not implemented";
 
-    std::optional<RawBytes> body = read_body ? read_body() : std::optional<RawBytes>(RawBytes{});
-    if (!body) return std::string("failed to read the request body");
-    if (raw) {
-        out.body = std::move(*body);
-    } else if (body->empty()) {
-        out.body = boost::json::object();
-    } else {
-        auto parsed = parse_json({reinterpret_cast<const char*>(body->data()), body->size()});
-        if (auto* refusal = std::get_if<std::string>(&parsed)) return std::move(*refusal);
-        out.body = std::move(std::get<boost::json::value>(parsed));
+    BodyRead body = read_body();
+    if (const auto* failure = std::get_if<BodyFailure>(&body)) {
+        return std::string(*failure == BodyFailure::TooLarge ? kBodyTooLargeText : kUnreadableBodyText);
     }
+    storage.body = std::move(std::get<std::vector<std::uint8_t>>(body));
+    if (raw) {
+        out.body = std::span<const std::uint8_t>(storage.body);
+    } else if (!storage.body.empty()) {
+        const std::string_view text(reinterpret_cast<const char*>(storage.body.data()), storage.body.size());
+        if (auto error = check_json(text)) return std::move(*error);
+        out.body = JsonView{text};
+    }  // an empty JSON body stands for {}
 
     out.headers = request.headers;
     return out;
 }
 
 HttpResponse scheme_reply(const BridgeReply& reply) {
-    HttpResponse r = base_response(200);
-    r.headers.push_back({"Shell-Response", reply.ok ? "ok" : "error"});
-    if (const auto* bytes = std::get_if<RawBytes>(&reply.body)) {
-        r.headers.push_back({"Content-Type", std::string(kOctetStream)});
+    HttpResponse r;
+    const auto* bytes = std::get_if<RawBytes>(&reply.body);
+    r.shared_headers = headers_of_reply(reply.ok, bytes != nullptr);
+    if (bytes != nullptr) {
         r.body = *bytes;
     } else {
-        r.headers.push_back({"Content-Type", std::string(kJson)});
-        r.body = bytes_of(boost::json::serialize(std::get<boost::json::value>(reply.body)));
+        const std::string& text = std::get<JsonText>(reply.body).text;
+        r.body.assign(text.begin(), text.end());
     }
     return r;
 }
 
 HttpResponse scheme_refusal(std::uint16_t status, std::string_view text) {
-    HttpResponse r = base_response(status);
-    r.headers.push_back({"Content-Type", "text/plain"});
-    r.body = bytes_of(text);
+    HttpResponse r;
+    r.status = status;
+    r.shared_headers = headers_of_refusal();
+    r.body.assign(text.begin(), text.end());
     return r;
 }
 
 std::optional<HttpResponse> serve_scheme_request(const HttpRequest& request, bool webview_alive,
                                                  const BodyReader& read_body, const DispatchFn& dispatch) {
     if (request.method == "OPTIONS") {
-        HttpResponse r = base_response(200);
-        r.headers.push_back({"Access-Control-Allow-Headers", "*"});
+        HttpResponse r;
+        r.shared_headers = headers_of_options();
         return r;
     }
     if (request.method != "POST") return scheme_refusal(405, "only POST and OPTIONS are allowed");
     if (!webview_alive) return scheme_refusal(500, "failed to acquire webview reference");
 
-    auto parsed = parse_scheme_request(request, read_body);
+    RequestStorage storage;
+    auto parsed = parse_scheme_request(request, read_body, storage);
     if (auto* refusal = std::get_if<std::string>(&parsed)) return scheme_refusal(500, *refusal);
 
     std::optional<BridgeReply> reply = dispatch(std::get<BridgeRequest>(parsed));
@@ -167,10 +229,8 @@ std::optional<HttpResponse> serve_scheme_request(const HttpRequest& request, boo
     return scheme_reply(*reply);
 }
 
-std::optional<HttpResponse> serve_scheme_request(const HttpRequest& request, bool webview_alive,
-                                                 const DispatchFn& dispatch) {
-    BodyReader from_request = [&request]() -> std::optional<RawBytes> { return request.body; };
-    return serve_scheme_request(request, webview_alive, from_request, dispatch);
+BodyReader body_reader_of(std::span<const std::uint8_t> body) {
+    return [body]() -> BodyRead { return std::vector<std::uint8_t>(body.begin(), body.end()); };
 }
 
 }  // namespace nesk::bridge

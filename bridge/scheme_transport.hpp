@@ -3,22 +3,24 @@
 
 #include "bridge/bridge_request.hpp"
 #include "shell/http.hpp"
+#include "shell/web_view_port.hpp"
 
-#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 
 namespace nesk::bridge {
 
-// Reads the request body; none when the engine cannot give it. Called at most once, and only
-// when the content type says the body will be used, because some engines cannot read every
-// kind of body safely.
-using BodyReader = std::function<std::optional<RawBytes>()>;
+// Transport refusals for bodies the engine did not hand over.
+inline constexpr std::string_view kUnreadableBodyText = "failed to read the request body";
+inline constexpr std::string_view kBodyTooLargeText = "request body too large";
 
-// Headers, command and body of a POST turned into a request, or the refusal text.
-std::variant<BridgeRequest, std::string> parse_scheme_request(const HttpRequest& request,
-                                                              const BodyReader& read_body);
+// Headers, command and body of a POST turned into a request, or the refusal text. Every
+// header is checked before the body is read, and the body is read only when it will be used.
+// The request's texts point into `request` and `storage`.
+std::variant<BridgeRequest, std::string> parse_scheme_request(const HttpRequest& request, const BodyReader& read_body,
+                                                              RequestStorage& storage);
 
 // The answer to a dispatched request (status 200, `Shell-Response` "ok" or "error").
 HttpResponse scheme_reply(const BridgeReply& reply);
@@ -31,8 +33,7 @@ HttpResponse scheme_refusal(std::uint16_t status, std::string_view text);
 std::optional<HttpResponse> serve_scheme_request(const HttpRequest& request, bool webview_alive,
                                                  const BodyReader& read_body, const DispatchFn& dispatch);
 
-// As above, with the body taken from `request.body`.
-std::optional<HttpResponse> serve_scheme_request(const HttpRequest& request, bool webview_alive,
-                                                 const DispatchFn& dispatch);
+// A reader that hands over `body`, for callers that hold the body already.
+BodyReader body_reader_of(std::span<const std::uint8_t> body);
 
 }  // namespace nesk::bridge

@@ -22,8 +22,37 @@ std::optional<std::uint32_t> parse_u32(std::string_view text) {
     return static_cast<std::uint32_t>(value);
 }
 
-std::string percent_decode_lossy(std::string_view text) {
-    return assets::utf8_lossy(assets::percent_decode(text));
+std::string_view percent_decode_lossy(std::string_view text, std::string& storage) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    // One pass that decodes and notes whether any byte needs the UTF-8 check.
+    storage.resize(text.size());
+    std::size_t out = 0;
+    bool escaped = false;
+    unsigned char high = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '%' && i + 2 < text.size()) {
+            const int a = hex(text[i + 1]), b = hex(text[i + 2]);
+            if (a >= 0 && b >= 0) {
+                c = static_cast<char>(a * 16 + b);
+                i += 2;
+                escaped = true;
+            }
+        }
+        high |= static_cast<unsigned char>(c);
+        storage[out++] = c;
+    }
+    storage.resize(out);
+    if ((high & 0x80) != 0) {
+        if (!assets::is_valid_utf8(storage)) storage = assets::utf8_lossy(storage);
+        return storage;
+    }
+    return escaped ? std::string_view(storage) : text;
 }
 
 bool is_absolute_url(std::string_view text) {
@@ -39,13 +68,20 @@ bool is_absolute_url(std::string_view text) {
     for (unsigned char c : text) {
         if (c <= 0x20 || c == 0x7F) return false;
     }
-    std::string scheme;
-    for (char c : text.substr(0, colon)) scheme.push_back((c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c);
-    if (scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp") {
+    const std::string_view scheme = text.substr(0, colon);
+    auto is = [scheme](std::string_view name) {
+        if (scheme.size() != name.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            if ((scheme[i] | 0x20) != name[i]) return false;
+        }
+        return true;
+    };
+    if (is("http") || is("https") || is("ws") || is("wss") || is("ftp")) {
         std::string_view rest = text.substr(colon + 1);
         if (!rest.starts_with("//")) return false;
         rest.remove_prefix(2);
-        std::size_t end = rest.find_first_of("/?#");
+        std::size_t end = 0;
+        while (end < rest.size() && rest[end] != '/' && rest[end] != '?' && rest[end] != '#') ++end;
         std::string_view authority = rest.substr(0, end);
         std::size_t at = authority.rfind('@');
         std::string_view host = at == std::string_view::npos ? authority : authority.substr(at + 1);

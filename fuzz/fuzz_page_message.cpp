@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text = nl == std::string_view::npos ? std::string_view{} : in.substr(nl + 1);
 
     DispatchFn dispatch = [](const BridgeRequest& r) -> std::optional<BridgeReply> {
-        if (r.key != fuzz_key().text()) return BridgeReply::success(r.body);
+        if (r.key != fuzz_key().text()) return BridgeReply::error(r.command);
         return dispatcher().dispatch(r, "main", "main");
     };
     serve_page_message(text, frame, dispatch);

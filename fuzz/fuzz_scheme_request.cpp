@@ -4,6 +4,7 @@
 #include "bridge/scheme_transport.hpp"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -35,13 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
         request.headers.push_back({std::string(name), std::string(value)});
     }
-    request.body.assign(in.begin(), in.end());
+    const std::span<const std::uint8_t> body(reinterpret_cast<const std::uint8_t*>(in.data()), in.size());
 
     // A wrong key would write a line per input; only the real key reaches the real dispatch.
     DispatchFn dispatch = [](const BridgeRequest& r) -> std::optional<BridgeReply> {
         if (r.key != fuzz_key().text()) return BridgeReply::error("wrong key");
         return dispatcher().dispatch(r, "main", "main");
     };
-    serve_scheme_request(request, true, dispatch);
+    serve_scheme_request(request, true, body_reader_of(body), dispatch);
     return 0;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,7 @@ struct HttpHeader {
 };
 
 // Finds a header by name, ignoring ASCII letter case; null when absent.
-inline const std::string* find_header(const std::vector<HttpHeader>& headers, std::string_view name) {
+inline const std::string* find_header(std::span<const HttpHeader> headers, std::string_view name) {
     for (const auto& h : headers) {
         if (h.name.size() != name.size()) continue;
         bool same = true;
@@ -27,21 +28,29 @@ inline const std::string* find_header(const std::vector<HttpHeader>& headers, st
     return nullptr;
 }
 
+// A request's method, address and headers. Its body is not part of it: a handler that needs
+// the body reads it through the BodyReader it is given, so nothing is read for a request that
+// is refused (or served) on its headers alone.
 struct HttpRequest {
     std::string method;  // "GET", "POST", ...
     std::string url;     // absolute URL text as the engine gave it
     std::vector<HttpHeader> headers;
-    std::vector<std::uint8_t> body;
 
     const std::string* header(std::string_view name) const { return find_header(headers, name); }
 };
 
 struct HttpResponse {
     std::uint16_t status = 200;
-    std::vector<HttpHeader> headers;  // in insertion order
+    // Headers many answers share, from a table that lives for the whole run, then this
+    // answer's own; both in insertion order.
+    std::span<const HttpHeader> shared_headers;
+    std::vector<HttpHeader> headers;
     std::vector<std::uint8_t> body;
 
-    const std::string* header(std::string_view name) const { return find_header(headers, name); }
+    const std::string* header(std::string_view name) const {
+        const std::string* shared = find_header(shared_headers, name);
+        return shared != nullptr ? shared : find_header(headers, name);
+    }
 };
 
 }  // namespace nesk

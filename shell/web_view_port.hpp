@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace nesk {
@@ -15,8 +16,22 @@ namespace nesk {
 // carries the answer to the main thread; an answer for a task the engine stopped is dropped.
 using SchemeResponder = std::function<void(HttpResponse)>;
 
+// Why a request body could not be handed over.
+enum class BodyFailure {
+    Unreadable,  // the engine cannot give it (a Blob, say), or did not in time
+    TooLarge,    // longer than kMaxRequestBodyBytes; nothing of it was copied
+};
+
+// The body's bytes (empty when the request has none), or why they cannot be had.
+using BodyRead = std::variant<std::vector<std::uint8_t>, BodyFailure>;
+
+// Reads the body of the request being handled. Valid only on the main thread while the
+// handler runs; each call reads it again, so a handler calls it at most once, and only when
+// the request's headers have shown that the body will be used.
+using BodyReader = std::function<BodyRead()>;
+
 // Serves one request of a custom scheme. Called on the main thread.
-using SchemeHandler = std::function<void(HttpRequest, SchemeResponder)>;
+using SchemeHandler = std::function<void(HttpRequest, const BodyReader&, SchemeResponder)>;
 
 struct SchemeRegistration {
     std::string scheme;  // "shell", "ipc"

@@ -78,10 +78,9 @@ void run_application_main() {
             extra_headers.push_back({name, value});
         web.schemes.push_back(
             {"shell", assets::make_shell_scheme_handler(assets, web_origin_of(spec), std::move(extra_headers))});
-        web.schemes.push_back({"ipc", [&page_bridge, label](HttpRequest request, SchemeResponder respond) {
-                                   const HttpRequest* req = &request;
-                                   page_bridge.handle_scheme_request(
-                                       label, request, [req] { return std::optional(req->body); }, respond);
+        web.schemes.push_back({"ipc", [&page_bridge, label](HttpRequest request, const BodyReader& read_body,
+                                                            SchemeResponder respond) {
+                                   page_bridge.handle_scheme_request(label, request, read_body, respond);
                                }});
         web.ipc_message = [&page_bridge, label](std::string_view text, std::string_view frame_url) {
             page_bridge.handle_page_message(label, text, frame_url);

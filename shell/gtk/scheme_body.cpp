@@ -1,9 +1,54 @@
+// The body reader: the one place where the shell runs the engine's code in a second process.
+//
+// Why it exists. The only way WebKitGTK hands a custom-scheme handler a request body is
+// webkit_uri_scheme_request_get_http_body(), and that crashes the calling process (SIGSEGV)
+// when the page sent a Blob, or FormData holding a Blob or File: the blob's bytes live in
+// another process and the accessor dereferences a registry this process does not have.
+// Nothing in the request's method or headers tells such a body from plain bytes, and any page
+// can send one, so calling the accessor on the main thread would let a page end the shell.
+//
+// How. A long-lived child process, cloned with CLONE_VM so it shares this process's memory,
+// calls the accessor instead. It runs only while the main thread sleeps, because it also
+// shares the main thread's thread-local area (errno, allocator caches): the main thread sets a
+// shared state word to "job", wakes the reader with a futex and sleeps on the same word; the
+// reader reads the body straight into the main thread's buffer, sets "done" and wakes it. The
+// kernel clears the word and wakes the sleeper when the reader exits (CLONE_CHILD_CLEARTID), so
+// one futex wait sees both the answer and the reader's death. The reader is bound to the main
+// thread's processor, where it takes over as soon as the main thread sleeps: a hand-over costs
+// two context switches on one processor (microseconds), no pipe, no poll and no wake-up of an
+// idle processor. The main thread keeps every signal blocked while
+// the reader may run, so no handler of its own runs on the shared thread-local area. A reader
+// that faults (the Blob case) leaves through its own fault handler, on its own signal stack;
+// only it ends, and the next body gets a new reader.
+//
+// What it guarantees.
+// - Every request whose body was asked for gets an answer: its bytes, "too large", or
+//   "unreadable" (for a Blob, a reader that could not be started, or a read that outlived
+//   the wait).
+// - The main thread waits at most the given time (kBodyReadWait) for a read, then ends the
+//   reader; it is never stuck behind a body.
+// - A body longer than the cap is measured through the stream without being kept, and refused
+//   before any of it is copied into the shell's memory.
+// - The reader's stack sits above an unmapped guard page: running off it faults in the reader
+//   instead of writing over the shell's memory. A reader never outlives the shell: it is
+//   killed when the thread that started it ends.
+//
+// What it cannot guarantee. The reader and the shell share one memory: engine code that
+// corrupts memory before it faults has corrupted the shell's too, and a reader ended while it
+// held a lock the shell also takes (the allocator's, say) leaves that lock held. The engine's
+// Blob fault is a read of a missing registry before any lock is taken, so neither happens for
+// it; the wait bound covers a reader that merely hangs.
 #include "shell/gtk/scheme_body.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <poll.h>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <linux/futex.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -12,65 +57,105 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace nesk::gtk {
 
 namespace {
 
 // The engine's reader runs deep WebKit and GLib code; this is far more than it needs.
 constexpr std::size_t kReaderStackSize = std::size_t{1} << 20;
-constexpr long kCrashed = 70;
+constexpr long kFaulted = 70;
 
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
 
-// The reader is a child process that shares this process's memory, descriptor table and
-// working directory, and was started from the main thread, whose thread-local area it
-// therefore shares too. It only ever runs while the main thread sleeps in a raw system call
-// with every signal blocked, so the two never use that area at the same time: while idle the
-// reader sleeps in read(), and each side goes straight from its last write to that sleep.
+// The shared state word. The kernel writes kGone (0) when the reader exits.
+enum : std::uint32_t { kGone = 0, kStarting = 1, kIdle = 2, kJob = 3, kDone = 4 };
+
 struct Reader {
-    pid_t owner = 0;  // the process that started it: a forked copy of this one starts its own
     pid_t pid = 0;
-    int pidfd = -1;
-    int job_read = -1;
-    int job_write = -1;
-    int done_read = -1;
-    int done_write = -1;
-    // The request being read; written by the main thread before it hands the job over.
-    WebKitURISchemeRequest* request = nullptr;
-    std::vector<std::uint8_t>* body = nullptr;
-    bool complete = false;
+    int cpu = -1;  // the processor it is bound to
+    // Its type is what the kernel clears on the reader's exit; both sides use it as a futex.
+    std::atomic<std::uint32_t> state{kGone};
+    // The job; written by the main thread before it hands the job over.
+    void (*job)(void*) = nullptr;
+    void* data = nullptr;
 };
 
 Reader g_reader;  // main thread only
+void* g_stack_base = nullptr;
+
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(pid_t));
+
+// System calls that never touch errno, which the reader may be using at the same moment.
+long quiet_syscall(long number, long a = 0, long b = 0, long c = 0, long d = 0) {
+#if defined(__x86_64__)
+    long result;
+    register long r10 __asm__("r10") = d;
+    __asm__ volatile("syscall"
+                     : "=a"(result)
+                     : "a"(number), "D"(a), "S"(b), "d"(c), "r"(r10)
+                     : "rcx", "r11", "memory");
+    return result;
+#elif defined(__aarch64__)
+    register long x8 __asm__("x8") = number;
+    register long x0 __asm__("x0") = a;
+    register long x1 __asm__("x1") = b;
+    register long x2 __asm__("x2") = c;
+    register long x3 __asm__("x3") = d;
+    __asm__ volatile("svc 0" : "+r"(x0) : "r"(x8), "r"(x1), "r"(x2), "r"(x3) : "memory");
+    return x0;
+#else
+    const int saved = errno;
+    const long result = ::syscall(number, a, b, c, d);
+    errno = saved;
+    return result;
+#endif
+}
+
+// Not private futex operations: the kernel's wake on the reader's exit is a shared one.
+void futex_wake(std::atomic<std::uint32_t>& word) {
+    quiet_syscall(SYS_futex, reinterpret_cast<long>(&word), FUTEX_WAKE, 1);
+}
+
+void futex_wait(std::atomic<std::uint32_t>& word, std::uint32_t seen, const timespec* timeout) {
+    quiet_syscall(SYS_futex, reinterpret_cast<long>(&word), FUTEX_WAIT, seen, reinterpret_cast<long>(timeout));
+}
+
+void set_signal_mask(const sigset_t* mask, sigset_t* previous) {
+    quiet_syscall(SYS_rt_sigprocmask, SIG_SETMASK, reinterpret_cast<long>(mask), reinterpret_cast<long>(previous),
+                  sizeof(unsigned long));
+}
+
+std::int64_t monotonic_ns() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Sleeps while the state is `seen`, at most until `deadline_ns`; returns the state then.
+// (Watching the word for a few microseconds before sleeping measured no faster.)
+std::uint32_t wait_while(Reader& r, std::uint32_t seen, std::int64_t deadline_ns) {
+    for (;;) {
+        const std::uint32_t now_state = r.state.load(std::memory_order_acquire);
+        if (now_state != seen) return now_state;
+        const std::int64_t left = deadline_ns - monotonic_ns();
+        if (left <= 0) return now_state;
+        const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+        futex_wait(r.state, seen, &timeout);
+    }
+}
 
 // A fault in the reader ends the reader at once. Exiting from the handler (instead of dying
-// of the signal) keeps the kernel's core-dump path, which may stop every task sharing the
-// memory, out of it. The raw system call is not marked noreturn, so no sanitizer tries to
-// unwind a stack it does not know.
-void leave_quietly(int) { ::syscall(SYS_exit, kCrashed); }
+// of the signal) keeps the kernel's core-dump path out of it. The raw system call is not
+// marked noreturn, so no sanitizer tries to unwind a stack it does not know.
+void leave_quietly(int) { ::syscall(SYS_exit, kFaulted); }
 
-long raw_read(int fd, char* byte) { return ::syscall(SYS_read, fd, byte, 1); }
-long raw_write(int fd, const char* byte) { return ::syscall(SYS_write, fd, byte, 1); }
-
-void read_body(Reader& r) {
-    r.complete = false;
-    GInputStream* stream = webkit_uri_scheme_request_get_http_body(r.request);
-    if (stream == nullptr) {
-        r.complete = true;
-        return;
-    }
-    std::uint8_t buffer[16384];
-    for (;;) {
-        const gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
-        if (n < 0) break;
-        if (n == 0) {
-            r.complete = true;
-            break;
-        }
-        r.body->insert(r.body->end(), buffer, buffer + n);
-    }
-    g_object_unref(stream);
-}
+alignas(16) char g_signal_stack[64 * 1024];
 
 int reader_main(void* data) {
     auto& r = *static_cast<Reader*>(data);
@@ -79,7 +164,12 @@ int reader_main(void* data) {
     sigset_t all;
     sigfillset(&all);
     for (int sig : kFaultSignals) sigdelset(&all, sig);
-    ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &all, nullptr, sizeof(unsigned long));
+    set_signal_mask(&all, nullptr);
+    // Its own stack for the fault handler, so even a stack overflow leaves through it.
+    stack_t signal_stack{};
+    signal_stack.ss_sp = g_signal_stack;
+    signal_stack.ss_size = sizeof g_signal_stack;
+    ::sigaltstack(&signal_stack, nullptr);
     struct sigaction quiet{};
     quiet.sa_handler = &leave_quietly;
     quiet.sa_flags = SA_ONSTACK;
@@ -87,115 +177,191 @@ int reader_main(void* data) {
     for (int sig : kFaultSignals) ::sigaction(sig, &quiet, nullptr);
     struct rlimit no_core{0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);
-    // It ends with the main thread, whatever way that ends.
+    // It ends with the thread that started it, whatever way that ends.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 
-    char token = 0;
-    if (raw_write(r.done_write, &token) != 1) return 0;  // ready
+    r.state.store(kIdle, std::memory_order_release);
+    futex_wake(r.state);
     for (;;) {
-        if (raw_read(r.job_read, &token) != 1) return 0;
-        read_body(r);
-        if (raw_write(r.done_write, &token) != 1) return 0;
+        std::uint32_t seen;
+        while ((seen = r.state.load(std::memory_order_acquire)) != kJob) futex_wait(r.state, seen, nullptr);
+        r.job(r.data);
+        r.state.store(kDone, std::memory_order_release);
+        futex_wake(r.state);
     }
 }
 
-void* reader_stack() {
-    static void* stack = [] {
-        void* p = ::mmap(nullptr, kReaderStackSize, PROT_READ | PROT_WRITE,
+// The reader's stack, with an unmapped guard page below it; mapped once and reused.
+void* reader_stack_top() {
+    static void* top = [] () -> void* {
+        const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        void* p = ::mmap(nullptr, page + kReaderStackSize, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-        return p == MAP_FAILED ? nullptr : p;
+        if (p == MAP_FAILED) return nullptr;
+        if (::mprotect(p, page, PROT_NONE) != 0) {
+            ::munmap(p, page + kReaderStackSize);
+            return nullptr;
+        }
+        g_stack_base = static_cast<char*>(p) + page;
+        return static_cast<char*>(p) + page + kReaderStackSize;
     }();
-    return stack;
+    return top;
 }
 
-void close_descriptors(Reader& r) {
-    for (int* fd : {&r.pidfd, &r.job_read, &r.job_write, &r.done_read, &r.done_write}) {
-        if (*fd >= 0) ::close(*fd);
-        *fd = -1;
-    }
-}
-
-// Ends the reader if it is still there (then it sleeps between jobs and holds nothing, unless
-// waiting for it failed outright, which valid descriptors rule out), collects it and forgets it.
+// Ends the reader if it is still there, collects it and forgets it.
 void bury(Reader& r) {
     ::kill(r.pid, SIGKILL);
     while (::waitpid(r.pid, nullptr, __WALL) < 0 && errno == EINTR) {
     }
     r.pid = 0;
-    close_descriptors(r);
+    r.cpu = -1;
+    r.state.store(kGone, std::memory_order_relaxed);
 }
 
-// Sleeps, with every signal blocked, until the reader writes its token (true) or ends (false).
-bool wait_for_reader(Reader& r) {
-    sigset_t all, previous;
-    sigfillset(&all);
-    ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &all, &previous, sizeof(unsigned long));
-    struct pollfd fds[2] = {{r.done_read, POLLIN, 0}, {r.pidfd, POLLIN, 0}};
-    long ready = 0;
-    while (ready == 0) ready = ::syscall(SYS_ppoll, fds, 2, nullptr, nullptr, 0);
-    char token = 0;
-    const bool answered = ready > 0 && (fds[0].revents & POLLIN) != 0 && raw_read(r.done_read, &token) == 1;
-    ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &previous, nullptr, sizeof(unsigned long));
-    return answered;
+// A forked copy of this process has no reader of its own; its first body starts one.
+void forget_reader_after_fork() {
+    g_reader.pid = 0;
+    g_reader.state.store(kGone, std::memory_order_relaxed);
 }
 
-bool start_reader(Reader& r) {
-    void* stack = reader_stack();
-    if (stack == nullptr) return false;
-    int job[2];
-    int done[2];
-    if (::pipe2(job, O_CLOEXEC) != 0) return false;
-    if (::pipe2(done, O_CLOEXEC) != 0) {
-        ::close(job[0]);
-        ::close(job[1]);
-        return false;
-    }
-    r.job_read = job[0];
-    r.job_write = job[1];
-    r.done_read = done[0];
-    r.done_write = done[1];
-    int pidfd = -1;
-    const pid_t pid = ::clone(&reader_main, static_cast<char*>(stack) + kReaderStackSize,
-                              CLONE_VM | CLONE_FILES | CLONE_FS | CLONE_PIDFD, &r, &pidfd);
+// Starts a reader and waits until it is ready. Called with every signal blocked.
+bool start_reader(Reader& r, std::int64_t deadline_ns) {
+    void* top = reader_stack_top();
+    if (top == nullptr) return false;
+    static const bool fork_handled = ::pthread_atfork(nullptr, nullptr, &forget_reader_after_fork) == 0;
+    (void)fork_handled;
+#if defined(__SANITIZE_ADDRESS__)
+    // A reader that died mid-call left its frames' red zones on the stack it shared with this one.
+    __asan_unpoison_memory_region(g_stack_base, kReaderStackSize);
+#endif
+    r.state.store(kStarting, std::memory_order_relaxed);
+    const pid_t pid = ::clone(&reader_main, top, CLONE_VM | CLONE_FILES | CLONE_FS | CLONE_CHILD_CLEARTID, &r,
+                              nullptr, nullptr, reinterpret_cast<pid_t*>(&r.state));
     if (pid < 0) {
-        close_descriptors(r);
+        r.state.store(kGone, std::memory_order_relaxed);
         return false;
     }
-    r.owner = ::getpid();
     r.pid = pid;
-    r.pidfd = pidfd;
-    if (!wait_for_reader(r)) {
+    if (wait_while(r, kStarting, deadline_ns) != kIdle) {
         bury(r);
         return false;
     }
     return true;
 }
 
+// A body read inside the reader: small bodies in one pass, larger ones measured first.
+struct BodyJob {
+    WebKitURISchemeRequest* request = nullptr;
+    std::size_t max_bytes = 0;
+    std::vector<std::uint8_t>* body = nullptr;
+    enum class Result { Unread, TooLarge, Read } result = Result::Unread;
+};
+
+// Scratch space for the first pass; the reader is the only one to use it.
+std::uint8_t g_first_pass[64 * 1024];
+
+// Reads until `size` bytes or the end; the count read, or -1 on an error.
+gssize read_up_to(GInputStream* stream, std::uint8_t* into, std::size_t size) {
+    gsize read = 0;
+    if (!g_input_stream_read_all(stream, into, size, &read, nullptr, nullptr)) return -1;
+    return static_cast<gssize>(read);
+}
+
+void read_body(void* data) {
+    auto& job = *static_cast<BodyJob*>(data);
+    GInputStream* stream = webkit_uri_scheme_request_get_http_body(job.request);
+    if (stream == nullptr) {
+        job.result = BodyJob::Result::Read;  // no body at all
+        return;
+    }
+    const std::size_t first = std::min(sizeof g_first_pass, job.max_bytes + 1);
+    gssize got = read_up_to(stream, g_first_pass, first);
+    if (got >= 0 && static_cast<std::size_t>(got) < first) {
+        job.body->assign(g_first_pass, g_first_pass + got);
+        job.result = BodyJob::Result::Read;
+        g_object_unref(stream);
+        return;
+    }
+    // Longer: measure the rest through the stream, keeping nothing, before copying any of it.
+    std::size_t length = got < 0 ? 0 : static_cast<std::size_t>(got);
+    while (got >= 0 && length <= job.max_bytes) {
+        got = g_input_stream_skip(stream, job.max_bytes + 1 - length, nullptr, nullptr);
+        if (got <= 0) break;
+        length += static_cast<std::size_t>(got);
+    }
+    g_object_unref(stream);
+    if (got < 0) return;
+    if (length > job.max_bytes) {
+        job.result = BodyJob::Result::TooLarge;
+        return;
+    }
+    stream = webkit_uri_scheme_request_get_http_body(job.request);
+    if (stream == nullptr) return;
+    job.body->resize(length);
+    if (read_up_to(stream, job.body->data(), length) == static_cast<gssize>(length)) job.result = BodyJob::Result::Read;
+    g_object_unref(stream);
+}
+
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> read_scheme_request_body(WebKitURISchemeRequest* request) {
+ReaderOutcome run_in_body_reader(void (*job)(void*), void* data, std::chrono::milliseconds wait) {
     Reader& r = g_reader;
-    if (r.pid != 0 && r.owner != ::getpid()) {
-        close_descriptors(r);
-        r.pid = 0;
+    const std::int64_t deadline = monotonic_ns() + std::chrono::nanoseconds(wait).count();
+
+    sigset_t all, previous;
+    sigfillset(&all);
+    set_signal_mask(&all, &previous);
+    ReaderOutcome outcome = ReaderOutcome::Unavailable;
+    if (r.pid != 0 || start_reader(r, deadline)) {
+        // The reader runs only while this thread sleeps: on this thread's processor it takes
+        // over at once, where on another processor it first waits for that one to wake up.
+        const int cpu = ::sched_getcpu();
+        if (cpu >= 0 && cpu != r.cpu) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            r.cpu = quiet_syscall(SYS_sched_setaffinity, r.pid, sizeof one, reinterpret_cast<long>(&one)) == 0 ? cpu : -1;
+        }
+        r.job = job;
+        r.data = data;
+        r.state.store(kJob, std::memory_order_release);
+        futex_wake(r.state);
+        switch (wait_while(r, kJob, deadline)) {
+            case kDone:
+                r.state.store(kIdle, std::memory_order_relaxed);
+                outcome = ReaderOutcome::Done;
+                break;
+            case kJob:
+                outcome = ReaderOutcome::TimedOut;
+                bury(r);
+                break;
+            default:
+                outcome = ReaderOutcome::Died;
+                bury(r);
+                break;
+        }
+        r.job = nullptr;
+        r.data = nullptr;
     }
-    if (r.pid == 0 && !start_reader(r)) return std::nullopt;
-    std::vector<std::uint8_t> body;
-    r.request = request;
-    r.body = &body;
-    const char token = 0;
-    const bool read = raw_write(r.job_write, &token) == 1 && wait_for_reader(r);
-    const bool complete = r.complete;
-    r.request = nullptr;
-    r.body = nullptr;
-    if (!read) {
-        // The reader died on this body (the engine could not hand it over); the next request
-        // gets a new one.
-        bury(r);
-        return std::nullopt;
-    }
-    if (!complete) return std::nullopt;
-    return body;
+    set_signal_mask(&previous, nullptr);
+    return outcome;
 }
+
+BodyRead read_scheme_request_body(WebKitURISchemeRequest* request, std::size_t max_bytes,
+                                  std::chrono::milliseconds wait) {
+    std::vector<std::uint8_t> body;
+    BodyJob job{request, max_bytes, &body};
+    if (run_in_body_reader(&read_body, &job, wait) != ReaderOutcome::Done) return BodyFailure::Unreadable;
+    switch (job.result) {
+        case BodyJob::Result::Read: return body;
+        case BodyJob::Result::TooLarge: return BodyFailure::TooLarge;
+        case BodyJob::Result::Unread: break;
+    }
+    return BodyFailure::Unreadable;
+}
+
+pid_t body_reader_pid() { return g_reader.pid; }
+
+const void* body_reader_stack_base() { return g_stack_base; }
 
 }  // namespace nesk::gtk

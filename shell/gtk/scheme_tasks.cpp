@@ -4,6 +4,7 @@
 #include "shell/gtk/scheme_body.hpp"
 #include "shell/web_view_scheme_request.hpp"
 
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -38,6 +39,7 @@ void finish(WebKitURISchemeRequest* request, const HttpResponse& response) {
     g_object_unref(stream);
     webkit_uri_scheme_response_set_status(answer, response.status, nullptr);
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (const auto& h : response.shared_headers) soup_message_headers_append(headers, h.name.c_str(), h.value.c_str());
     for (const auto& h : response.headers) soup_message_headers_append(headers, h.name.c_str(), h.value.c_str());
     // The header map carries the type the page sees; the response's own field only serves
     // the engine's loader.
@@ -49,16 +51,16 @@ void finish(WebKitURISchemeRequest* request, const HttpResponse& response) {
     g_object_unref(answer);
 }
 
-struct PostedAnswer {
-    std::weak_ptr<SchemeTasks> owner;
-    std::uint64_t task;
-    HttpResponse response;
-};
+// GET and HEAD carry no body; asking the engine for one would only cost a read.
+bool may_carry_body(const char* method) {
+    return method != nullptr && std::strcmp(method, "GET") != 0 && std::strcmp(method, "HEAD") != 0;
+}
 
 }  // namespace
 
-std::shared_ptr<SchemeTasks> SchemeTasks::install(WebKitWebContext* context, std::vector<SchemeRegistration> schemes) {
-    std::shared_ptr<SchemeTasks> tasks(new SchemeTasks());
+std::shared_ptr<SchemeTasks> SchemeTasks::install(WebKitWebContext* context, std::vector<SchemeRegistration> schemes,
+                                                  EventLoop& loop) {
+    std::shared_ptr<SchemeTasks> tasks(new SchemeTasks(loop));
     tasks->self_ = tasks;
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     for (auto& registration : schemes) {
@@ -110,34 +112,33 @@ void SchemeTasks::start(WebKitURISchemeRequest* request, const SchemeRegistratio
     g_object_weak_ref(G_OBJECT(request), &SchemeTasks::on_request_finalized, tag);
     open_.emplace(task, request);
 
+    // Every request reaches its handler, whatever its headers hold: each scheme has its own
+    // answer for what it cannot use, and an answer is always readable by the page.
     const char* method = webkit_uri_scheme_request_get_http_method(request);
     const char* uri = webkit_uri_scheme_request_get_uri(request);
-    std::optional<std::vector<std::uint8_t>> body = std::vector<std::uint8_t>{};
-    if (method != nullptr && method_may_carry_body(method)) body = read_scheme_request_body(request);
-    std::optional<HttpRequest> converted;
-    if (body) {
-        converted = make_scheme_request(method ? method : "", uri ? uri : "", request_headers(request), std::move(*body));
-    }
-    if (!converted) {
-        answer(task, unreadable_request_response());
-        return;
-    }
+    HttpRequest converted{method ? method : "", uri ? uri : "", request_headers(request)};
+
+    // The body is read only if the handler asks, on this thread, while the request is open.
+    const bool has_body = may_carry_body(method);
+    const BodyReader read_body = [request, has_body]() -> BodyRead {
+        if (!has_body) return std::vector<std::uint8_t>{};
+        return read_scheme_request_body(request);
+    };
 
     std::weak_ptr<SchemeTasks> weak = self_;
-    SchemeResponder respond = [weak, task](HttpResponse response) {
-        // Handlers may answer from a worker thread; the engine is driven from the main thread
-        // only, so the answer travels there first.
-        auto* posted = new PostedAnswer{weak, task, std::move(response)};
-        g_main_context_invoke_full(
-            nullptr, G_PRIORITY_DEFAULT,
-            [](gpointer data) -> gboolean {
-                auto* p = static_cast<PostedAnswer*>(data);
-                if (auto owner = p->owner.lock()) owner->answer(p->task, std::move(p->response));
-                return G_SOURCE_REMOVE;
-            },
-            posted, [](gpointer data) { delete static_cast<PostedAnswer*>(data); });
+    EventLoop* loop = &loop_;
+    SchemeResponder respond = [weak, loop, task, main = main_thread_](HttpResponse response) {
+        if (std::this_thread::get_id() == main) {
+            if (auto owner = weak.lock()) owner->answer(task, std::move(response));
+            return;
+        }
+        // The engine is driven from the main thread only: a worker's answer goes through the
+        // event loop's queue, and the table is looked up there, never here.
+        loop->post([weak, task, response = std::move(response)]() mutable {
+            if (auto owner = weak.lock()) owner->answer(task, std::move(response));
+        });
     };
-    registration.handler(std::move(*converted), std::move(respond));
+    registration.handler(std::move(converted), read_body, std::move(respond));
 }
 
 void SchemeTasks::answer(std::uint64_t task, HttpResponse response) {

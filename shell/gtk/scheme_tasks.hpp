@@ -1,5 +1,7 @@
 // The custom schemes of one web context: each request becomes an open task that the scheme's
-// handler answers through a responder, from any thread, at most once.
+// handler answers through a responder, from any thread, at most once. Answers given on the
+// main thread finish the task at once; answers from other threads travel through the event
+// loop's posted queue, in the order they were given.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -7,17 +9,21 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "shell/event_loop.hpp"
 #include "shell/web_view_port.hpp"
 
 namespace nesk::gtk {
 
 class SchemeTasks {
 public:
-    // Registers every scheme on `context` (secure and CORS-enabled). Throws std::runtime_error
+    // Registers every scheme on `context` (secure and CORS-enabled); `loop` carries answers
+    // from other threads and must outlive every handler's work. Throws std::runtime_error
     // naming a scheme that cannot be registered. Main thread only.
-    static std::shared_ptr<SchemeTasks> install(WebKitWebContext* context, std::vector<SchemeRegistration> schemes);
+    static std::shared_ptr<SchemeTasks> install(WebKitWebContext* context, std::vector<SchemeRegistration> schemes,
+                                                EventLoop& loop);
 
     ~SchemeTasks();
     SchemeTasks(const SchemeTasks&) = delete;
@@ -32,7 +38,7 @@ private:
         SchemeRegistration registration;
     };
 
-    SchemeTasks() = default;
+    explicit SchemeTasks(EventLoop& loop) : loop_(loop), main_thread_(std::this_thread::get_id()) {}
     static void on_request(WebKitURISchemeRequest* request, gpointer scheme);
     static void on_request_finalized(gpointer data, GObject* gone);
     void start(WebKitURISchemeRequest* request, const SchemeRegistration& registration);
@@ -44,6 +50,8 @@ private:
     std::map<std::uint64_t, WebKitURISchemeRequest*> open_;
     std::uint64_t next_task_ = 1;
     std::weak_ptr<SchemeTasks> self_;
+    EventLoop& loop_;
+    std::thread::id main_thread_;
 };
 
 }  // namespace nesk::gtk

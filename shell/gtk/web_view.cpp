@@ -98,7 +98,7 @@ private:
         confine_web_context(context_, app_identifier);
         grant_notifications_at_start(context_, web_origin_);
         enable_spelling(context_);
-        schemes_ = SchemeTasks::install(context_, std::move(hooks.schemes));
+        schemes_ = SchemeTasks::install(context_, std::move(hooks.schemes), loop_);
         connect(context_, "download-started", G_CALLBACK(&Host::on_download_started));
 
         content_ = webkit_user_content_manager_new();

@@ -17,7 +17,7 @@ const RequestOrigin kLocal{RequestOrigin::Kind::Local, "shell://localhost"};
 
 CommandGrant remote(const char* pattern, std::vector<std::string> windows,
                     std::vector<std::string> webviews = {}, std::uint64_t scope = 0) {
-    CommandGrant grant{RemoteContext{UrlPattern(pattern)}, {}, {}, scope};
+    CommandGrant grant{RemoteContext{urlpattern::UrlPattern(pattern)}, {}, {}, scope};
     for (auto& w : windows) grant.windowPatterns.emplace_back(w);
     for (auto& w : webviews) grant.webviewPatterns.emplace_back(w);
     return grant;

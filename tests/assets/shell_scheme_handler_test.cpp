@@ -30,10 +30,17 @@ TEST(ShellSchemeHandler, AnswersEachRequestOnceFromAWorker) {
     std::atomic<int> on_caller_thread{0};
     std::promise<void> all_done;
     const auto caller = std::this_thread::get_id();
+    // Method, headers and body do not matter: the body is never read, whatever the method.
+    std::atomic<int> body_reads{0};
+    const BodyReader read_body = [&]() -> BodyRead {
+        ++body_reads;
+        return BodyFailure::Unreadable;
+    };
 
     for (int i = 0; i < kRequests; ++i) {
-        HttpRequest request{"GET", i % 2 ? "shell://localhost/x.svg?i=1" : "shell://localhost/", {}, {}};
-        handler(std::move(request), [&, i](HttpResponse response) {
+        HttpRequest request{i % 3 ? "GET" : "POST", i % 2 ? "shell://localhost/x.svg?i=1" : "shell://localhost/",
+                            {{"Content-Type", "application/json"}}};
+        handler(std::move(request), read_body, [&, i](HttpResponse response) {
             if (std::this_thread::get_id() == caller) ++on_caller_thread;
             std::lock_guard lock(mutex);
             answers.emplace_back(i, std::move(response));
@@ -46,6 +53,7 @@ TEST(ShellSchemeHandler, AnswersEachRequestOnceFromAWorker) {
     std::lock_guard lock(mutex);
     ASSERT_EQ(answers.size(), std::size_t{kRequests});
     EXPECT_EQ(on_caller_thread, 0);
+    EXPECT_EQ(body_reads, 0);
     std::vector<int> seen(kRequests, 0);
     for (const auto& [i, response] : answers) {
         ++seen[i];

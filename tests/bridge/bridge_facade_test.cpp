@@ -31,7 +31,8 @@ protected:
 
 TEST_F(BridgeFacade, SchemeRequestFromTheWebClientIsRefusedByTheAcl) {
     std::vector<HttpResponse> answers;
-    bridge.handle_scheme_request("main", testing::ipc_post("plugin%3Awindow%7Cinternal_toggle_maximize", key), nullptr,
+    const auto post = testing::ipc_post("plugin%3Awindow%7Cinternal_toggle_maximize", key);
+    bridge.handle_scheme_request("main", post.request, body_reader_of(post.body_bytes()),
                                  [&](HttpResponse r) { answers.push_back(std::move(r)); });
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].status, 200);
@@ -43,7 +44,8 @@ TEST_F(BridgeFacade, SchemeRequestFromTheWebClientIsRefusedByTheAcl) {
 TEST_F(BridgeFacade, SchemeRequestWithAWrongKeyIsNeverAnswered) {
     int calls = 0;
     ::testing::internal::CaptureStderr();
-    bridge.handle_scheme_request("main", testing::ipc_post("x", std::string(testing::other_key().text())), nullptr,
+    const auto post = testing::ipc_post("x", std::string(testing::other_key().text()));
+    bridge.handle_scheme_request("main", post.request, body_reader_of(post.body_bytes()),
                                  [&](HttpResponse) { ++calls; });
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(calls, 0);
@@ -53,7 +55,7 @@ TEST_F(BridgeFacade, SchemeRequestWithAWrongKeyIsNeverAnswered) {
 TEST_F(BridgeFacade, SchemeRequestForAGoneWebViewIsRefused) {
     alive = false;
     std::vector<HttpResponse> answers;
-    bridge.handle_scheme_request("main", testing::ipc_post("x", key), nullptr,
+    bridge.handle_scheme_request("main", testing::ipc_post("x", key).request, nullptr,
                                  [&](HttpResponse r) { answers.push_back(std::move(r)); });
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].status, 500);

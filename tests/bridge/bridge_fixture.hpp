@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,21 +37,51 @@ inline std::shared_ptr<const AccessPolicy> policy_granting_local(const std::vect
     return std::make_shared<const AccessPolicy>(PermissionCatalogue{}, std::move(table), false);
 }
 
+// A POST of the "ipc" scheme and the body it carries.
+struct Post {
+    HttpRequest request;
+    std::string body;
+
+    std::span<const std::uint8_t> body_bytes() const {
+        return {reinterpret_cast<const std::uint8_t*>(body.data()), body.size()};
+    }
+};
+
 // A POST the scheme accepts, built for `command` with the given content type and body.
-inline HttpRequest ipc_post(std::string encoded_command, std::string key,
-                            std::string content_type = "application/json", std::string body = "{}",
-                            std::string origin = kRemoteOrigin) {
-    HttpRequest r;
-    r.method = "POST";
-    r.url = "ipc://localhost/" + encoded_command;
-    r.headers = {{"Content-Type", std::move(content_type)},
-                 {"Shell-Invoke-Key", std::move(key)},
-                 {"Origin", std::move(origin)},
-                 {"Shell-Callback", "11"},
-                 {"Shell-Error", "22"}};
-    r.body.assign(body.begin(), body.end());
-    return r;
+inline Post ipc_post(std::string encoded_command, std::string key, std::string content_type = "application/json",
+                     std::string body = "{}", std::string origin = kRemoteOrigin) {
+    Post p;
+    p.request.method = "POST";
+    p.request.url = "ipc://localhost/" + encoded_command;
+    p.request.headers = {{"Content-Type", std::move(content_type)},
+                         {"Shell-Invoke-Key", std::move(key)},
+                         {"Origin", std::move(origin)},
+                         {"Shell-Callback", "11"},
+                         {"Shell-Error", "22"}};
+    p.body = std::move(body);
+    return p;
 }
+
+// A request that owns its texts, for handing to the dispatch.
+struct OwnedRequest {
+    std::string command;
+    std::string origin = kRemoteOrigin;
+    std::string key;
+    std::vector<HttpHeader> headers;
+    std::string body = "{}";
+
+    BridgeRequest view() const {
+        BridgeRequest r;
+        r.command = command;
+        r.origin_url = origin;
+        r.key = key;
+        r.headers = headers;
+        r.body = JsonView{body};
+        r.success_id = 11;
+        r.error_id = 22;
+        return r;
+    }
+};
 
 inline std::string body_text(const std::vector<std::uint8_t>& body) { return {body.begin(), body.end()}; }
 

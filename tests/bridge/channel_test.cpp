@@ -30,8 +30,8 @@ TEST_F(ChannelSend, InlinesSmallBodiesAndQueuesLargeOnes) {
     channel->send(RawBytes(1024, 2));
     const std::string small_json = "\"" + std::string(8189, 'a') + "\"";  // 8191 bytes
     const std::string large_json = "\"" + std::string(8190, 'b') + "\"";  // 8192 bytes
-    channel->send(boost::json::value(std::string(8189, 'a')));
-    channel->send(boost::json::value(std::string(8190, 'b')));
+    channel->send(json_body(boost::json::value(std::string(8189, 'a'))));
+    channel->send(json_body(boost::json::value(std::string(8190, 'b'))));
     channel.reset();
     ASSERT_EQ(scripts.size(), 5u);
 
@@ -55,7 +55,7 @@ TEST_F(ChannelSend, InlinesSmallBodiesAndQueuesLargeOnes) {
         if (i == 1) {
             EXPECT_EQ(std::get<RawBytes>(*body), RawBytes(1024, 2));
         } else {
-            EXPECT_EQ(boost::json::serialize(std::get<boost::json::value>(*body)), large_json);
+            EXPECT_EQ(std::get<JsonText>(*body).text, large_json);
         }
     }
 }

@@ -2,7 +2,7 @@
 #include "bridge/dispatcher.hpp"
 #include "bridge_fixture.hpp"
 
-#include <boost/json/serialize.hpp>
+#include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
 
 namespace nesk::bridge {
@@ -16,21 +16,15 @@ std::shared_ptr<ModuleRegistry> standard_modules(std::shared_ptr<ChannelDataQueu
     return modules;
 }
 
-BridgeRequest request(std::string command, std::string origin = testing::kRemoteOrigin,
-                      std::vector<HttpHeader> headers = {}) {
-    BridgeRequest r;
-    r.command = std::move(command);
-    r.origin_url = std::move(origin);
-    r.key = std::string(testing::test_key().text());
-    r.body = boost::json::object();
-    r.headers = std::move(headers);
-    return r;
+testing::OwnedRequest request(std::string command, std::string origin = testing::kRemoteOrigin,
+                              std::vector<HttpHeader> headers = {}) {
+    return {std::move(command), std::move(origin), std::string(testing::test_key().text()), std::move(headers)};
 }
 
 std::string error_text(const std::optional<BridgeReply>& reply) {
     if (!reply) return "<no answer>";
     if (reply->ok) return "<success>";
-    return std::string(std::get<boost::json::value>(reply->body).as_string());
+    return std::string(boost::json::parse(std::get<JsonText>(reply->body).text).as_string());
 }
 
 TEST(Dispatch, ProgramPolicyRefusesEverythingButTheChannelFetch) {
@@ -58,7 +52,7 @@ TEST(Dispatch, ProgramPolicyRefusesEverythingButTheChannelFetch) {
          "Command plugin:__SHELL_CHANNEL__|fetch2 not allowed by ACL"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(error_text(d.dispatch(request(c.command, c.origin, c.headers), "main", "main")), c.text)
+        EXPECT_EQ(error_text(d.dispatch(request(c.command, c.origin, c.headers).view(), "main", "main")), c.text)
             << c.command << " from " << c.origin;
     }
 }
@@ -69,23 +63,23 @@ TEST(Dispatch, ChannelFetchHandsOverAQueuedBodyOnce) {
     std::uint32_t id = queue->push(RawBytes{1, 2, 3});
     auto fetch = request("plugin:__SHELL_CHANNEL__|fetch", testing::kRemoteOrigin,
                          {{"shell-channel-id", std::to_string(id)}});
-    auto reply = d.dispatch(fetch, "main", "main");
+    auto reply = d.dispatch(fetch.view(), "main", "main");
     ASSERT_TRUE(reply && reply->ok);
     EXPECT_EQ(std::get<RawBytes>(reply->body), (RawBytes{1, 2, 3}));
-    EXPECT_EQ(error_text(d.dispatch(fetch, "main", "main")), "data not found");
+    EXPECT_EQ(error_text(d.dispatch(fetch.view(), "main", "main")), "data not found");
 }
 
 TEST(Dispatch, RoutesGrantedCommandsToModules) {
     auto policy = testing::policy_granting_local({"plugin:path|nothing", "plugin:nomodule|x", "plugin:path"});
     Dispatcher d(testing::test_key(), policy, standard_modules());
-    EXPECT_EQ(error_text(d.dispatch(request("plugin:path|nothing", "shell://localhost"), "main", "main")),
+    EXPECT_EQ(error_text(d.dispatch(request("plugin:path|nothing", "shell://localhost").view(), "main", "main")),
               "Command nothing not found");
-    EXPECT_EQ(error_text(d.dispatch(request("plugin:nomodule|x", "shell://localhost"), "main", "main")),
+    EXPECT_EQ(error_text(d.dispatch(request("plugin:nomodule|x", "shell://localhost").view(), "main", "main")),
               "plugin nomodule not found");
-    EXPECT_EQ(error_text(d.dispatch(request("plugin:path", "shell://localhost"), "main", "main")),
+    EXPECT_EQ(error_text(d.dispatch(request("plugin:path", "shell://localhost").view(), "main", "main")),
               "Command  not found");
     // The grant covers local pages only.
-    EXPECT_EQ(error_text(d.dispatch(request("plugin:path|nothing"), "main", "main")),
+    EXPECT_EQ(error_text(d.dispatch(request("plugin:path|nothing").view(), "main", "main")),
               "Command plugin:path|nothing not allowed by ACL");
 }
 
@@ -96,7 +90,7 @@ TEST(Dispatch, WrongKeyGetsNoAnswerAndOneLineWithoutKeys) {
         auto r = request("plugin:__SHELL_CHANNEL__|fetch");
         r.key = key;
         ::testing::internal::CaptureStderr();
-        auto reply = d.dispatch(r, "main", "main");
+        auto reply = d.dispatch(r.view(), "main", "main");
         std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(reply);
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);

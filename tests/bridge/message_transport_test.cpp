@@ -1,6 +1,5 @@
 #include "bridge/message_transport.hpp"
 
-#include <boost/json/serialize.hpp>
 #include <gtest/gtest.h>
 
 namespace nesk::bridge {
@@ -8,22 +7,46 @@ namespace {
 
 constexpr std::string_view kFrame = "https://app.nesk-messenger.chat/chat?x=|{1}#a";
 
+std::variant<BridgeRequest, UnreadableMessage> parse(std::string_view text, RequestStorage& storage) {
+    return parse_page_message(text, kFrame, storage);
+}
+
+std::string description_of(const std::variant<BridgeRequest, UnreadableMessage>& parsed) {
+    return std::holds_alternative<UnreadableMessage>(parsed) ? std::get<UnreadableMessage>(parsed).description : "";
+}
+
 TEST(PageMessage, ParsesAFullMessageAndTakesTheOriginFromTheFrame) {
-    auto parsed = parse_page_message(
-        R"({"cmd":"plugin:webview|print","callback":4294967295,"error":0,"payload":{"a":[1]},
+    RequestStorage storage;
+    auto parsed = parse(
+        R"({"cmd":"plugin:webview|print","callback":4294967295,"error":0,"payload": {"a":[1]} ,
             "options":{"headers":{"Shell-Channel-Id":"7"},"customProtocolIpcBlocked":true},
             "__SHELL_INVOKE_KEY__":"key","origin":"shell://localhost"})",
-        kFrame);
-    ASSERT_TRUE(std::holds_alternative<BridgeRequest>(parsed)) << std::get<std::string>(parsed);
+        storage);
+    ASSERT_TRUE(std::holds_alternative<BridgeRequest>(parsed)) << description_of(parsed);
     const auto& r = std::get<BridgeRequest>(parsed);
     EXPECT_EQ(r.command, "plugin:webview|print");
     EXPECT_EQ(r.success_id, 4294967295u);
     EXPECT_EQ(r.error_id, 0u);
     EXPECT_EQ(r.origin_url, kFrame);
     EXPECT_EQ(r.key, "key");
-    EXPECT_EQ(boost::json::serialize(std::get<boost::json::value>(r.body)), R"({"a":[1]})");
+    EXPECT_EQ(std::get<JsonView>(r.body).text, R"({"a":[1]})");
     ASSERT_NE(r.header("shell-channel-id"), nullptr);
     EXPECT_EQ(*r.header("Shell-Channel-Id"), "7");
+}
+
+TEST(PageMessage, ReadsEscapesAndKeepsTheLastOfRepeatedMembers) {
+    RequestStorage storage;
+    auto parsed = parse(R"({"cmd":1,"cmd":"plugin:a\u007cb\ud800\n","callback":7,"callback":8,"error":9,)"
+                        R"("payload":[],"options":{"headers":{"X-\u0041":"v\"w"},"headers":{"Y":"z"}},)"
+                        R"("__SHELL_INVOKE_KEY__":"k\u0065y"})",
+                        storage);
+    ASSERT_TRUE(std::holds_alternative<BridgeRequest>(parsed)) << description_of(parsed);
+    const auto& r = std::get<BridgeRequest>(parsed);
+    EXPECT_EQ(r.command, "plugin:a|b\xEF\xBF\xBD\n");
+    EXPECT_EQ(r.key, "key");
+    EXPECT_EQ(r.success_id, 8u);
+    ASSERT_EQ(r.headers.size(), 1u);
+    EXPECT_EQ(*r.header("y"), "z");
 }
 
 TEST(PageMessage, RefusesMalformedMessagesWithADescription) {
@@ -48,10 +71,10 @@ TEST(PageMessage, RefusesMalformedMessagesWithADescription) {
         {R"({"cmd":"c","callback":1,"error":2,"payload":1})", "`__SHELL_INVOKE_KEY__`"},
     };
     for (const auto& c : cases) {
-        auto parsed = parse_page_message(c.text, kFrame);
-        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.text;
-        EXPECT_NE(std::get<std::string>(parsed).find(c.mentions), std::string::npos)
-            << c.text << " -> " << std::get<std::string>(parsed);
+        RequestStorage storage;
+        auto parsed = parse(c.text, storage);
+        ASSERT_TRUE(std::holds_alternative<UnreadableMessage>(parsed)) << c.text;
+        EXPECT_NE(description_of(parsed).find(c.mentions), std::string::npos) << c.text << " -> " << description_of(parsed);
     }
 }
 
@@ -61,9 +84,14 @@ TEST(PageMessage, AnswersUnreadableTextWithConsoleErrorAndDropsUnusableFrames) {
         ++dispatched;
         return BridgeReply::error("x");
     };
-    auto script = serve_page_message("{\"cmd\":\"a\"}", kFrame, dispatch);
+    auto script = serve_page_message("{\"cmd\":\"a\",\"error\":2}", kFrame, dispatch);
     ASSERT_TRUE(script);
     EXPECT_EQ(*script, "console.error(\"missing field `callback`\")");
+    // A message whose ids can be read never leaves its promise pending.
+    script = serve_page_message(R"({"cmd":"a","callback":1,"error":2,"payload":0,"options":7})", kFrame, dispatch);
+    ASSERT_TRUE(script);
+    EXPECT_EQ(*script, "console.error(\"invalid type for `options`: expected an object\");"
+                       "window.__SHELL_INTERNALS__.runCallback(2, \"invalid type for `options`: expected an object\")");
 
     const char* ok = R"({"cmd":"c","callback":1,"error":2,"payload":{},"__SHELL_INVOKE_KEY__":"k"})";
     for (const char* frame : {"", "not a url", "https://", "https://a b/"}) {
@@ -71,6 +99,22 @@ TEST(PageMessage, AnswersUnreadableTextWithConsoleErrorAndDropsUnusableFrames) {
     }
     EXPECT_EQ(dispatched, 0);
     EXPECT_EQ(*serve_page_message(ok, "about:blank", dispatch), "window.__SHELL_INTERNALS__.runCallback(2, \"x\")");
+}
+
+TEST(PageMessage, ValidJsonOfAnyDepthOrEscapeIsDispatched) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& payload : {deep, std::string(R"({"s":"\udc00\ud800x"})")}) {
+        const std::string text = R"({"cmd":"c","callback":1,"error":2,"payload":)" + payload +
+                                 R"(,"__SHELL_INVOKE_KEY__":"k"})";
+        std::string seen_payload;
+        auto script = serve_page_message(text, kFrame, [&](const BridgeRequest& r) -> std::optional<BridgeReply> {
+            seen_payload = std::get<JsonView>(r.body).text;
+            return BridgeReply::error("Command c not allowed by ACL");
+        });
+        ASSERT_TRUE(script);
+        EXPECT_EQ(*script, "window.__SHELL_INTERNALS__.runCallback(2, \"Command c not allowed by ACL\")");
+        EXPECT_EQ(seen_payload, payload);
+    }
 }
 
 TEST(PageMessage, ConsoleErrorQuotesTheDescriptionAsAJsonString) {

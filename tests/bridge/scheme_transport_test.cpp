@@ -17,33 +17,56 @@ void expect_cors(const HttpResponse& r) {
     EXPECT_EQ(*r.header("Access-Control-Expose-Headers"), "Shell-Response");
 }
 
-HttpRequest without(HttpRequest r, std::initializer_list<std::string_view> names) {
-    for (auto name : names) std::erase_if(r.headers, [&](const HttpHeader& h) { return h.name == name; });
-    return r;
+using testing::Post;
+
+Post without(Post p, std::initializer_list<std::string_view> names) {
+    for (auto name : names) std::erase_if(p.request.headers, [&](const HttpHeader& h) { return h.name == name; });
+    return p;
 }
 
-HttpRequest with(HttpRequest r, std::string name, std::string value) {
-    r = without(std::move(r), {name});
-    r.headers.push_back({std::move(name), std::move(value)});
-    return r;
+Post with(Post p, std::string name, std::string value) {
+    p = without(std::move(p), {name});
+    p.request.headers.push_back({std::move(name), std::move(value)});
+    return p;
 }
 
-// Records what reached dispatch; answers success with the body it got.
+std::optional<HttpResponse> serve(const Post& p, bool alive, const DispatchFn& dispatch) {
+    return serve_scheme_request(p.request, alive, body_reader_of(p.body_bytes()), dispatch);
+}
+
+// What reached dispatch, copied out of the request's views.
+struct Seen {
+    std::string command, key, origin;
+    std::uint32_t success_id = 0, error_id = 0;
+    bool raw = false;
+    std::string body;  // JSON text, or the bytes
+    std::vector<HttpHeader> headers;
+};
+
+// Records what reached dispatch; answers with an error.
 struct Recorder {
-    std::optional<BridgeRequest> seen;
+    std::optional<Seen> seen;
     DispatchFn fn() {
         return [this](const BridgeRequest& r) -> std::optional<BridgeReply> {
-            seen = r;
-            return BridgeReply::success(r.body);
+            Seen s{std::string(r.command), std::string(r.key), std::string(r.origin_url), r.success_id, r.error_id};
+            if (const auto* bytes = std::get_if<std::span<const std::uint8_t>>(&r.body)) {
+                s.raw = true;
+                s.body.assign(bytes->begin(), bytes->end());
+            } else {
+                s.body = std::get<JsonView>(r.body).text;
+            }
+            s.headers.assign(r.headers.begin(), r.headers.end());
+            seen = std::move(s);
+            return BridgeReply::error("recorded");
         };
     }
 };
 
 TEST(SchemeTransport, RefusesInTheOrderOfTheChecks) {
-    const HttpRequest good = ipc_post("cmd", "k");
+    const Post good = ipc_post("cmd", "k");
     struct Case {
         const char* name;
-        HttpRequest request;
+        Post request;
         std::string text;
     };
     const Case cases[] = {
@@ -70,7 +93,7 @@ TEST(SchemeTransport, RefusesInTheOrderOfTheChecks) {
     };
     for (const auto& c : cases) {
         Recorder rec;
-        auto response = serve_scheme_request(c.request, true, rec.fn());
+        auto response = serve(c.request, true, rec.fn());
         ASSERT_TRUE(response) << c.name;
         EXPECT_EQ(response->status, 500) << c.name;
         expect_cors(*response);
@@ -86,9 +109,9 @@ TEST(SchemeTransport, RefusesInTheOrderOfTheChecks) {
 }
 
 TEST(SchemeTransport, AnswersOptionsAndRefusesOtherMethodsBeforeAnythingElse) {
-    HttpRequest options;
-    options.method = "OPTIONS";
-    auto r = serve_scheme_request(options, false, Recorder{}.fn());
+    Post options;
+    options.request.method = "OPTIONS";
+    auto r = serve(options, false, Recorder{}.fn());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
     expect_cors(*r);
@@ -96,21 +119,21 @@ TEST(SchemeTransport, AnswersOptionsAndRefusesOtherMethodsBeforeAnythingElse) {
     EXPECT_EQ(*r->header("Access-Control-Allow-Headers"), "*");
     EXPECT_TRUE(r->body.empty());
 
-    HttpRequest get = testing::ipc_post("cmd", "k");
-    get.method = "GET";
-    r = serve_scheme_request(get, false, Recorder{}.fn());
+    Post get = testing::ipc_post("cmd", "k");
+    get.request.method = "GET";
+    r = serve(get, false, Recorder{}.fn());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 405);
     expect_cors(*r);
     EXPECT_EQ(*r->header("Content-Type"), "text/plain");
     EXPECT_EQ(body_text(r->body), "only POST and OPTIONS are allowed");
 
-    r = serve_scheme_request(without(get, {"Origin"}), false, Recorder{}.fn());
+    r = serve(without(get, {"Origin"}), false, Recorder{}.fn());
     EXPECT_EQ(r->status, 405);
 }
 
 TEST(SchemeTransport, GoneWebViewIsReportedBeforeTheRequestIsRead) {
-    auto r = serve_scheme_request(without(ipc_post("cmd", "k"), {"Shell-Invoke-Key"}), false, Recorder{}.fn());
+    auto r = serve(without(ipc_post("cmd", "k"), {"Shell-Invoke-Key"}), false, Recorder{}.fn());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 500);
     EXPECT_EQ(body_text(r->body), "failed to acquire webview reference");
@@ -118,18 +141,18 @@ TEST(SchemeTransport, GoneWebViewIsReportedBeforeTheRequestIsRead) {
 
 TEST(SchemeTransport, BuildsTheRequestFromHeadersPathAndBody) {
     Recorder rec;
-    HttpRequest req = ipc_post("plugin%3Awindow%7Cstart_dragging%FF%E2%82?x=1", "the-key", "application/json",
-                               "{\"a\":[1,2]}");
-    req.headers.push_back({"X-Extra", "v"});
-    ASSERT_TRUE(serve_scheme_request(req, true, rec.fn()));
+    Post req = ipc_post("plugin%3Awindow%7Cstart_dragging%FF%E2%82?x=1", "the-key", "application/json",
+                        "{\"a\":[1,2]}");
+    req.request.headers.push_back({"X-Extra", "v"});
+    ASSERT_TRUE(serve(req, true, rec.fn()));
     ASSERT_TRUE(rec.seen);
     EXPECT_EQ(rec.seen->command, "plugin:window|start_dragging\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(rec.seen->key, "the-key");
-    EXPECT_EQ(rec.seen->origin_url, testing::kRemoteOrigin);
+    EXPECT_EQ(rec.seen->origin, testing::kRemoteOrigin);
     EXPECT_EQ(rec.seen->success_id, 11u);
     EXPECT_EQ(rec.seen->error_id, 22u);
-    EXPECT_EQ(boost::json::serialize(std::get<boost::json::value>(rec.seen->body)), "{\"a\":[1,2]}");
-    ASSERT_NE(rec.seen->header("x-extra"), nullptr);
+    EXPECT_EQ(rec.seen->body, "{\"a\":[1,2]}");
+    ASSERT_NE(find_header(rec.seen->headers, "x-extra"), nullptr);
 }
 
 TEST(SchemeTransport, ChoosesTheBodyByExactContentType) {
@@ -145,43 +168,64 @@ TEST(SchemeTransport, ChoosesTheBodyByExactContentType) {
         {"application/octet-stream", "\x01\x02", true, "\x01\x02"},
         {std::nullopt, "abc", true, "abc"},
         {"application/\xC3\xA9", "abc", true, "abc"},  // not plain text: counts as raw bytes
+        {"application/json\x01", "abc", true, "abc"},
     };
     for (const auto& c : cases) {
-        HttpRequest req = ipc_post("cmd", "k", c.content_type.value_or(""), c.body);
+        Post req = ipc_post("cmd", "k", c.content_type.value_or(""), c.body);
         if (!c.content_type) req = without(req, {"Content-Type"});
         Recorder rec;
-        ASSERT_TRUE(serve_scheme_request(req, true, rec.fn()));
+        ASSERT_TRUE(serve(req, true, rec.fn()));
         ASSERT_TRUE(rec.seen);
-        if (c.raw) {
-            ASSERT_TRUE(std::holds_alternative<RawBytes>(rec.seen->body));
-            EXPECT_EQ(body_text(std::get<RawBytes>(rec.seen->body)), c.expected);
-        } else {
-            EXPECT_EQ(boost::json::serialize(std::get<boost::json::value>(rec.seen->body)), c.expected);
-        }
+        EXPECT_EQ(rec.seen->raw, c.raw);
+        EXPECT_EQ(rec.seen->body, c.expected);
     }
 }
 
-TEST(SchemeTransport, ReadsTheBodyOnlyForTheTwoTypesItUses) {
+TEST(SchemeTransport, ReadsTheBodyOnlyAfterEveryHeaderPassedAndOnlyForTheTwoTypesItUses) {
     int reads = 0;
-    BodyReader reader = [&reads]() -> std::optional<RawBytes> {
+    const BodyReader reader = [&reads]() -> BodyRead {
         ++reads;
-        return RawBytes{'{', '}'};
+        return std::vector<std::uint8_t>{'{', '}'};
     };
-    for (const char* type : {"text/plain", "multipart/form-data; boundary=x", "application/json;x=1"}) {
-        auto r = serve_scheme_request(ipc_post("cmd", "k", type), true, reader, Recorder{}.fn());
-        EXPECT_EQ(r->status, 500);
+    const Post good = ipc_post("cmd", "k");
+    for (const Post& refused :
+         {with(good, "Content-Type", "json"), without(good, {"Shell-Invoke-Key"}), without(good, {"Origin"}),
+          with(good, "Origin", "null"), without(good, {"Shell-Callback"}), with(good, "Shell-Error", "x"),
+          with(good, "Content-Type", "text/plain"), with(good, "Content-Type", "multipart/form-data; boundary=x"),
+          with(good, "Content-Type", "application/json;x=1")}) {
+        auto r = serve_scheme_request(refused.request, true, reader, Recorder{}.fn());
+        EXPECT_EQ(r->status, 500) << testing::body_text(r->body);
     }
-    auto r = serve_scheme_request(without(ipc_post("cmd", "k"), {"Origin"}), true, reader, Recorder{}.fn());
-    EXPECT_EQ(body_text(r->body), "missing Origin header");
     EXPECT_EQ(reads, 0);
 
-    serve_scheme_request(ipc_post("cmd", "k"), true, reader, Recorder{}.fn());
+    serve_scheme_request(good.request, true, reader, Recorder{}.fn());
     EXPECT_EQ(reads, 1);
+}
 
-    BodyReader unreadable = []() -> std::optional<RawBytes> { return std::nullopt; };
-    r = serve_scheme_request(ipc_post("cmd", "k"), true, unreadable, Recorder{}.fn());
-    EXPECT_EQ(r->status, 500);
-    EXPECT_EQ(body_text(r->body), "failed to read the request body");
+TEST(SchemeTransport, BodiesTheEngineDidNotHandOverAreRefusedReadably) {
+    for (auto [failure, text] : {std::pair{BodyFailure::Unreadable, "failed to read the request body"},
+                                 std::pair{BodyFailure::TooLarge, "request body too large"}}) {
+        Recorder rec;
+        const BodyReader reader = [failure = failure]() -> BodyRead { return failure; };
+        auto r = serve_scheme_request(ipc_post("cmd", "k", "application/octet-stream").request, true, reader, rec.fn());
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 500);
+        expect_cors(*r);
+        EXPECT_EQ(*r->header("Content-Type"), "text/plain");
+        EXPECT_EQ(body_text(r->body), text);
+        EXPECT_FALSE(rec.seen);
+    }
+}
+
+TEST(SchemeTransport, ValidJsonOfAnyDepthOrEscapeReachesDispatchUnchanged) {
+    const std::string deep = std::string(100000, '[') + "{\"a\":1}" + std::string(100000, ']');
+    const std::string lone = R"({"s":"\ud800 and \udfff","t":["\udbff\udfff"]})";
+    for (const std::string& body : {deep, lone}) {
+        Recorder rec;
+        ASSERT_TRUE(serve(ipc_post("cmd", "k", "application/json", body), true, rec.fn()));
+        ASSERT_TRUE(rec.seen) << body.substr(0, 40);
+        EXPECT_EQ(rec.seen->body, body);
+    }
 }
 
 TEST(SchemeTransport, WritesRepliesWithTheirHeaders) {
@@ -194,11 +238,11 @@ TEST(SchemeTransport, WritesRepliesWithTheirHeaders) {
     const Case cases[] = {
         {BridgeReply::error("Command x not allowed by ACL"), "error", "application/json",
          "\"Command x not allowed by ACL\""},
-        {BridgeReply::success(boost::json::value{{"a", 1}}), "ok", "application/json", "{\"a\":1}"},
+        {BridgeReply::success(json_body(boost::json::value{{"a", 1}})), "ok", "application/json", "{\"a\":1}"},
         {BridgeReply::success(RawBytes{0, 255}), "ok", "application/octet-stream", std::string("\0\xFF", 2)},
     };
     for (const auto& c : cases) {
-        auto r = serve_scheme_request(ipc_post("cmd", "k"), true, [&](const BridgeRequest&) { return c.reply; });
+        auto r = serve(ipc_post("cmd", "k"), true, [&](const BridgeRequest&) { return c.reply; });
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 200);
         expect_cors(*r);
@@ -209,8 +253,8 @@ TEST(SchemeTransport, WritesRepliesWithTheirHeaders) {
 }
 
 TEST(SchemeTransport, SendsNothingWhenDispatchWithholdsTheAnswer) {
-    auto r = serve_scheme_request(ipc_post("cmd", "k"), true,
-                                  [](const BridgeRequest&) -> std::optional<BridgeReply> { return std::nullopt; });
+    auto r = serve(ipc_post("cmd", "k"), true,
+                   [](const BridgeRequest&) -> std::optional<BridgeReply> { return std::nullopt; });
     EXPECT_FALSE(r);
 }
 

@@ -166,21 +166,32 @@ class InvokeTest(NeskTestCase):
         self.assertNotIn("ABCDEFGHIJKLMNOPQRST", err)
         self.assertEqual(len([l for l in err.splitlines() if "wrong key" in l]), 1, err)
 
-    def test_blob_bodies_do_not_bring_the_shell_down(self):
+    def test_blob_bodies_are_refused_readably_and_do_not_bring_the_shell_down(self):
         self.site.route("/", probe("blob", SETTLE + """
           const url = 'ipc://localhost/plugin%3Awindow%7Cclose';
+          const key = await (async () => {  // the run's key, as the request script sends it
+            const realFetch = window.fetch; let seen = null;
+            window.fetch = (u, init) => { seen = new Headers(init.headers).get('Shell-Invoke-Key'); return realFetch(u, init); };
+            await window.__SHELL_INTERNALS__.invoke('x').catch(() => {});
+            window.fetch = realFetch;
+            return seen;
+          })();
           const fd = new FormData(); fd.append('f', new Blob(['x']), 'f.txt');
           const outcomes = [];
-          for (const body of [new Blob(['x']), new Blob(['{}'], {type: 'application/json'}), fd]) {
-            outcomes.push(await settle(fetch(url, {method: 'POST', body,
-              headers: {'Shell-Callback': '1', 'Shell-Error': '2'}}).then(r => r.status), 3000));
+          for (const [type, body] of [['application/octet-stream', new Blob(['x'])],
+                                      ['application/json', new Blob(['{}'], {type: 'application/json'})],
+                                      ['application/octet-stream', fd]]) {
+            outcomes.push(await settle(fetch(url, {method: 'POST', body, headers: {
+                'Content-Type': type, 'Shell-Invoke-Key': key, 'Shell-Callback': '1', 'Shell-Error': '2'}})
+              .then(async r => [r.status, await r.text()]), 3000));
           }
           const after = await settle(window.__SHELL_INTERNALS__.invoke('plugin:window|close'));
-          return {after, count: outcomes.length};"""))
+          return {after, outcomes};"""))
         run = self.start()
         got = self.site.wait_report("blob")
+        refused = {"ok": [500, "failed to read the request body"]}
         self.assertEqual(got, {"after": {"err": "Command plugin:window|close not allowed by ACL"},
-                               "count": 3})
+                               "outcomes": [refused, refused, refused]})
         self.assertIsNone(run.proc.poll(), run.stderr)
         # Bodies are read by a helper process that shares the shell's memory; it ends with it.
         run.key("ctrl+q")
@@ -189,6 +200,30 @@ class InvokeTest(NeskTestCase):
         while live_processes_named(run.proc.pid, "nesk") and time.monotonic() < deadline:
             time.sleep(0.1)
         self.assertEqual(live_processes_named(run.proc.pid, "nesk"), [])
+
+    def test_deep_payloads_and_lone_surrogates_reach_the_access_check_on_both_transports(self):
+        body = SETTLE + """
+          let deep = {};
+          for (let i = 0; i < 500; i++) deep = {d: deep};
+          const I = window.__SHELL_INTERNALS__;
+          return {deep: await settle(I.invoke('plugin:window|close', deep)),
+                  lone: await settle(I.invoke('plugin:window|close', {s: '\\ud800', t: ['x\\udfff']})),
+                  // A command name can hold one only in a page message (a URL cannot).
+                  command: await settle(I.invoke('plugin:window|\\udc00').catch(e =>
+                    Promise.reject(e instanceof URIError ? 'no URL' : e)))};"""
+        refused = {"err": "Command plugin:window|close not allowed by ACL"}
+        # The second run's policy forbids fetching anything but the page's own origin, so the
+        # scheme transport fails at once and every request travels as a page message.
+        for headers in ({}, {"Content-Security-Policy": "connect-src 'self'"}):
+            with self.subTest(transport="page message" if headers else "scheme"):
+                self.site.route("/", probe("payloads", body), headers=headers)
+                run = self.start()
+                got = self.site.wait_report("payloads")
+                self.assertEqual(got["deep"], refused)
+                self.assertEqual(got["lone"], refused)
+                self.assertEqual(got["command"], {"err": "Command plugin:window|\ufffd not allowed by ACL"}
+                                 if headers else {"err": "no URL"})
+                run.stop()
 
     def test_after_a_failed_fetch_requests_travel_as_page_messages(self):
         # The page's own policy forbids fetching anything but its origin, so the scheme

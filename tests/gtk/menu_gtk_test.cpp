@@ -39,14 +39,17 @@ protected:
 
     void start(const std::string& page) {
         WebViewHooks hooks;
-        hooks.schemes.push_back({"shell", [page](HttpRequest, SchemeResponder respond) {
+        hooks.schemes.push_back({"shell", [page](HttpRequest, const BodyReader&, SchemeResponder respond) {
                                      HttpResponse r;
                                      r.headers.push_back({"Content-Type", "text/html"});
                                      r.body.assign(page.begin(), page.end());
                                      respond(std::move(r));
                                  }});
-        hooks.schemes.push_back({"ipc", [this](HttpRequest request, SchemeResponder respond) {
-                                     reports_[request.url] = std::string(request.body.begin(), request.body.end());
+        hooks.schemes.push_back({"ipc", [this](HttpRequest request, const BodyReader& read_body,
+                                               SchemeResponder respond) {
+                                     BodyRead body = read_body();
+                                     const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&body);
+                                     reports_[request.url] = bytes ? std::string(bytes->begin(), bytes->end()) : "";
                                      HttpResponse r;
                                      r.headers.push_back({"Access-Control-Allow-Origin", "*"});
                                      respond(std::move(r));

@@ -1,5 +1,5 @@
-// The web view host in a real engine: request bodies the engine cannot hand over, the "ipc"
-// relay, dialogs and pop-ups, pending scripts and the history buttons.
+// The web view host in a real engine: the "ipc" relay, dialogs and pop-ups, pending scripts
+// and the history buttons.
 #include "shell/gtk/ipc_relay.hpp"
 #include "shell/gtk/web_view.hpp"
 
@@ -49,7 +49,7 @@ protected:
     void start(std::map<std::string, std::string> pages, std::vector<InitScript> scripts = {}) {
         pages_ = std::move(pages);
         WebViewHooks hooks;
-        hooks.schemes.push_back({"shell", [this](HttpRequest request, SchemeResponder respond) {
+        hooks.schemes.push_back({"shell", [this](HttpRequest request, const BodyReader&, SchemeResponder respond) {
                                      std::string path = request.url.substr(std::string("shell://localhost").size());
                                      if (held_paths_.count(path)) {
                                          held_.push_back(std::move(respond));  // answered never
@@ -67,17 +67,18 @@ protected:
                                      }
                                      respond(std::move(r));
                                  }});
-        hooks.schemes.push_back({"ipc", [this](HttpRequest request, SchemeResponder respond) {
+        hooks.schemes.push_back({"ipc", [this](HttpRequest request, const BodyReader& read_body,
+                                               SchemeResponder respond) {
                                      const std::string prefix = "ipc://localhost/report/";
-                                     if (request.url.rfind(prefix, 0) == 0) {
-                                         reports_[request.url.substr(prefix.size())] = text_of(request.body);
-                                     } else {
-                                         ipc_requests_.push_back(request);
+                                     BodyRead body = read_body();
+                                     const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&body);
+                                     if (request.url.rfind(prefix, 0) == 0 && bytes) {
+                                         reports_[request.url.substr(prefix.size())] = text_of(*bytes);
                                      }
                                      HttpResponse r;
                                      r.headers.push_back({"Access-Control-Allow-Origin", "*"});
                                      r.headers.push_back({"Content-Type", "text/plain"});
-                                     r.body = bytes_of(std::to_string(request.body.size()));
+                                     r.body = bytes_of(std::to_string(bytes ? bytes->size() : 0));
                                      respond(std::move(r));
                                  }});
         // A second secure origin of the test's own, serving the same pages.
@@ -145,49 +146,9 @@ protected:
     std::map<std::string, std::string> pages_;
     std::map<std::string, int> hits_;
     std::map<std::string, std::string> reports_;
-    std::vector<HttpRequest> ipc_requests_;
     std::vector<std::pair<std::string, std::string>> messages_;
     std::vector<PageEvent> page_events_;
 };
-
-TEST_F(WebViewInEngine, BlobBodiesAreRefusedAndTheShellKeepsAnswering) {
-    start({{"/index.html", std::string(kReportJs) + R"(<script>
-      (async () => {
-        const cases = [
-          ['string', () => '{"a":1}', 'application/json'],
-          ['bytes', () => new Uint8Array([1, 2, 3]).buffer, 'application/octet-stream'],
-          ['blob', () => new Blob(['x'])],
-          ['json-blob', () => new Blob(['{}'], {type: 'application/json'}), 'application/json'],
-          ['form-blob', () => { const f = new FormData(); f.append('a', new Blob(['x'])); return f }],
-          ['form-file', () => { const f = new FormData(); f.append('a', new File(['x'], 'a.txt')); return f }],
-          ['form-text', () => { const f = new FormData(); f.append('a', 'b'); return f }],
-        ];
-        const out = {};
-        for (const [name, body, type] of cases) {
-          try {
-            const r = await fetch('ipc://localhost/case/' + name,
-                                  {method: 'POST', body: body(), headers: type ? {'Content-Type': type} : {}});
-            out[name] = await r.text();
-          } catch (e) { out[name] = 'refused' }
-        }
-        report('cases', out);
-      })();
-    </script>)"}});
-    const std::string cases = wait_report("cases");
-    ASSERT_FALSE(cases.empty()) << "the shell stopped answering";
-    // A multipart body of text fields is plain bytes, and is served.
-    const std::string form_text = std::to_string(ipc_requests_.empty() ? 0 : ipc_requests_.back().body.size());
-    EXPECT_EQ(cases, R"({"string":"7","bytes":"3","blob":"refused","json-blob":"refused","form-blob":"refused",)"
-                     R"("form-file":"refused","form-text":")" + form_text + R"("})");
-    std::vector<std::string> served;
-    for (const auto& r : ipc_requests_) served.push_back(r.url);
-    EXPECT_EQ(served, (std::vector<std::string>{"ipc://localhost/case/string", "ipc://localhost/case/bytes",
-                                                "ipc://localhost/case/form-text"}))
-        << "a body the engine cannot hand over never reaches the handler";
-    ASSERT_GE(ipc_requests_.size(), 2u);
-    EXPECT_EQ(text_of(ipc_requests_[0].body), R"({"a":1})");
-    EXPECT_EQ(ipc_requests_[1].body, (std::vector<std::uint8_t>{1, 2, 3}));
-}
 
 TEST_F(WebViewInEngine, IpcMessagesComeOnlyFromTheMainFrameWithItsOwnAddress) {
     InitScript channel;

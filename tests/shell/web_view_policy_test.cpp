@@ -133,21 +133,11 @@ TEST(WebViewSettings, InitialLoadUrl) {
     EXPECT_FALSE(initial_load_url(WindowUrl::custom_scheme("about:blank")));
 }
 
-TEST(WebViewSchemeRequest, Conversion) {
-    EXPECT_TRUE(make_scheme_request("POST", "ipc://localhost/x", {{"Content-Type", "application/json"}, {"X", "a\tb"}}, {1}));
-    EXPECT_FALSE(make_scheme_request("", "ipc://localhost/x", {}, {}));
-    EXPECT_FALSE(make_scheme_request("PO ST", "ipc://localhost/x", {}, {}));
-    EXPECT_FALSE(make_scheme_request("GET", "", {}, {}));
-    EXPECT_FALSE(make_scheme_request("GET", "ipc://x/", {{"Bad Name", "v"}}, {}));
-    EXPECT_FALSE(make_scheme_request("GET", "ipc://x/", {{"X", "line\r\nInjected: 1"}}, {}));
-    HttpResponse r = unreadable_request_response();
-    EXPECT_EQ(r.status, 404);
-    EXPECT_TRUE(r.headers.empty());
-    EXPECT_TRUE(r.body.empty());
+TEST(WebViewSchemeRequest, EngineReservedSchemes) {
     EXPECT_TRUE(engine_reserved_scheme("HTTPS"));
+    EXPECT_TRUE(engine_reserved_scheme("blob"));
     EXPECT_FALSE(engine_reserved_scheme("ipc"));
-    EXPECT_FALSE(method_may_carry_body("GET"));
-    EXPECT_TRUE(method_may_carry_body("POST"));
+    EXPECT_FALSE(engine_reserved_scheme("shell"));
 }
 
 }  // namespace

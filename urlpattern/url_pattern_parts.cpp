@@ -1,11 +1,11 @@
-#include "bridge/url_pattern_parts.hpp"
+#include "urlpattern/url_pattern_parts.hpp"
 
 #include <algorithm>
 #include <optional>
 
-#include "bridge/url_pattern.hpp"
+#include "urlpattern/url_pattern_error.hpp"
 
-namespace nesk::bridge::url_pattern {
+namespace nesk::urlpattern::detail {
 
 namespace {
 
@@ -418,4 +418,4 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
     return r;
 }
 
-}  // namespace nesk::bridge::url_pattern
+}  // namespace nesk::urlpattern::detail

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace nesk::bridge::url_pattern {
+namespace nesk::urlpattern::detail {
 
 enum class TokenType {
     Open, Close, Regexp, Name, Char, EscapedChar, OtherModifier, Asterisk, End, InvalidChar
@@ -64,4 +64,4 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
 std::string escape_pattern_string(std::string_view input);
 bool is_name_code_point(unsigned char c, bool first);
 
-}  // namespace nesk::bridge::url_pattern
+}  // namespace nesk::urlpattern::detail

@@ -1,11 +1,11 @@
-#include "bridge/url_pattern_url.hpp"
+#include "urlpattern/url_pattern_url.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "bridge/url_pattern.hpp"
+#include "urlpattern/url_pattern_error.hpp"
 
-namespace nesk::bridge::url_pattern {
+namespace nesk::urlpattern::detail {
 
 namespace {
 
@@ -436,4 +436,4 @@ std::string canonicalize_hash(std::string_view value) {
     return percent_encode(value, EncodeSet::Fragment);
 }
 
-}  // namespace nesk::bridge::url_pattern
+}  // namespace nesk::urlpattern::detail

@@ -1,4 +1,4 @@
-#include "bridge/url_pattern.hpp"
+#include "urlpattern/url_pattern.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace nesk::bridge {
+namespace nesk::urlpattern {
 namespace {
 
 struct MatchCase {
@@ -224,4 +224,4 @@ TEST(UrlPattern, UnreadableOrOverlongInputsNeverMatch) {
 }
 
 }  // namespace
-}  // namespace nesk::bridge
+}  // namespace nesk::urlpattern

@@ -4,13 +4,13 @@
 #include <functional>
 #include <string_view>
 
-#include "bridge/url_pattern.hpp"
+#include "urlpattern/url_pattern.hpp"
 
-namespace nesk::bridge::url_pattern {
+namespace nesk::urlpattern::detail {
 
 // `protocolIsSpecial` answers whether a protocol pattern matches any special scheme; it
 // decides whether an authority follows and what an omitted pathname defaults to.
 UrlPatternInit parse_constructor_string(
     std::string_view input, const std::function<bool(std::string_view)>& protocolIsSpecial);
 
-}  // namespace nesk::bridge::url_pattern
+}  // namespace nesk::urlpattern::detail

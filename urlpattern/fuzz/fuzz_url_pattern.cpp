@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "bridge/url_pattern.hpp"
+#include "urlpattern/url_pattern.hpp"
 
-using nesk::bridge::UrlPattern;
-using nesk::bridge::UrlPatternError;
-using nesk::bridge::UrlPatternInit;
+using nesk::urlpattern::UrlPattern;
+using nesk::urlpattern::UrlPatternError;
+using nesk::urlpattern::UrlPatternInit;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 UrlPatternInit init;
                 init.pathname = std::string(pattern);
                 init.hostname = "*.example.com";
-                compiled.emplace(init, nesk::bridge::UrlPatternOptions{.ignoreCase = true});
+                compiled.emplace(init, nesk::urlpattern::UrlPatternOptions{.ignoreCase = true});
                 break;
             }
             default: {

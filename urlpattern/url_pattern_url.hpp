@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace nesk::bridge::url_pattern {
+namespace nesk::urlpattern::detail {
 
 struct UrlRecord {
     std::string scheme;
@@ -44,4 +44,4 @@ std::string canonicalize_opaque_pathname(std::string_view value);
 std::string canonicalize_search(std::string_view value);
 std::string canonicalize_hash(std::string_view value);
 
-}  // namespace nesk::bridge::url_pattern
+}  // namespace nesk::urlpattern::detail

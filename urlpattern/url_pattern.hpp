@@ -5,23 +5,18 @@
 #include <functional>
 #include <optional>
 #include <regex>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-namespace nesk::bridge {
+#include "urlpattern/url_pattern_error.hpp"
 
-namespace url_pattern {
+namespace nesk::urlpattern {
+
+namespace detail {
 struct PatternOptions;
 }
-
-// An invalid pattern, base URL or component; the message says which and why.
-class UrlPatternError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Component form of a pattern (or of an input to match); absent members take defaults.
 struct UrlPatternInit {
@@ -106,7 +101,7 @@ public:
 private:
     static Component compile(std::string_view input,
                              const std::function<std::string(std::string_view)>& encode,
-                             const url_pattern::PatternOptions& options);
+                             const detail::PatternOptions& options);
     static bool matches_special_scheme(const Component& protocol);
     void create(const UrlPatternInit& init, UrlPatternOptions options);
     static std::optional<UrlPatternInit> components_of(std::string_view url,
@@ -119,4 +114,4 @@ private:
     Component protocol_, username_, password_, hostname_, port_, pathname_, search_, hash_;
 };
 
-}  // namespace nesk::bridge
+}  // namespace nesk::urlpattern

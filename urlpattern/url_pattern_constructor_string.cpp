@@ -1,12 +1,12 @@
-#include "bridge/url_pattern_constructor_string.hpp"
+#include "urlpattern/url_pattern_constructor_string.hpp"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "bridge/url_pattern_parts.hpp"
+#include "urlpattern/url_pattern_parts.hpp"
 
-namespace nesk::bridge::url_pattern {
+namespace nesk::urlpattern::detail {
 
 namespace {
 
@@ -222,4 +222,4 @@ UrlPatternInit parse_constructor_string(
     return ConstructorStringParser(input, protocolIsSpecial).run();
 }
 
-}  // namespace nesk::bridge::url_pattern
+}  // namespace nesk::urlpattern::detail

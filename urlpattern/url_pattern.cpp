@@ -1,15 +1,15 @@
-#include "bridge/url_pattern.hpp"
+#include "urlpattern/url_pattern.hpp"
 
 #include <array>
 #include <functional>
 
-#include "bridge/url_pattern_constructor_string.hpp"
-#include "bridge/url_pattern_parts.hpp"
-#include "bridge/url_pattern_url.hpp"
+#include "urlpattern/url_pattern_constructor_string.hpp"
+#include "urlpattern/url_pattern_parts.hpp"
+#include "urlpattern/url_pattern_url.hpp"
 
-namespace nesk::bridge {
+namespace nesk::urlpattern {
 
-using namespace url_pattern;
+using namespace detail;
 
 namespace {
 
@@ -352,4 +352,4 @@ const std::optional<std::string>* UrlPatternComponentResult::group(std::string_v
     return nullptr;
 }
 
-}  // namespace nesk::bridge
+}  // namespace nesk::urlpattern

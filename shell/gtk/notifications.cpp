@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "shell/fatal.hpp"
+#include "shell/gtk/user_scripts.hpp"
 
 namespace nesk::gtk {
 namespace {
@@ -46,12 +47,7 @@ void grant_notifications_at_start(WebKitWebContext* context, std::string_view we
 }
 
 void keep_decided_notification_permission(WebKitUserContentManager* content) {
-    const std::string source(kSettledNotificationPermissionScript);
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    add_user_script(content, settled_notification_permission_script(), false);
 }
 
 // One Notify or GetCapabilities call in flight; cancelled calls never reach the object.

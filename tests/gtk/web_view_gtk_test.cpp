@@ -1,6 +1,6 @@
 // The web view host in a real engine: request bodies the engine cannot hand over, the "ipc"
 // relay, dialogs and pop-ups, pending scripts and the history buttons.
-#include "shell/gtk/ipc_relay.hpp"
+#include "shell/ipc_relay.hpp"
 #include "shell/gtk/web_view.hpp"
 
 #include <libsoup/soup.h>
@@ -192,7 +192,7 @@ TEST_F(WebViewInEngine, BlobBodiesAreRefusedAndTheShellKeepsAnswering) {
 TEST_F(WebViewInEngine, IpcMessagesComeOnlyFromTheMainFrameWithItsOwnAddress) {
     InitScript channel;
     channel.source = "Object.defineProperty(window, 'ipc', {value: Object.freeze({postMessage: function (message) { " +
-                     std::string(kIpcForwardJs) + " }})})";
+                     ipc_forward_js() + " }})})";
     start({{"/index.html", std::string(kReportJs) + R"(<script>
         window.ipc.postMessage('from-main');
         window.ipc.postMessage({not: 'a string'});

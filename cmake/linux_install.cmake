@@ -8,7 +8,7 @@
 include(GNUInstallDirs)
 
 add_executable(nesk_desktop_files config/tools/desktop_files.cpp)
-target_link_libraries(nesk_desktop_files PRIVATE nesk_config nesk_icon)
+target_link_libraries(nesk_desktop_files PRIVATE nesk_values nesk_icon)
 
 set(NESK_DESKTOP_DIR ${CMAKE_BINARY_DIR}/desktop)
 add_custom_command(

@@ -2,25 +2,14 @@
 
 #include "config/desktop_files.hpp"
 #include "shell/media_permission.hpp"
+#include "shell/script_sources.hpp"
+#include "shell/script_template.hpp"
 
 namespace nesk {
 
-const std::string_view kSettledNotificationPermissionScript = R"js((() => {
-  const N = window.Notification;
-  if (typeof N !== 'function' || typeof N.requestPermission !== 'function') return;
-  const ask = N.requestPermission;
-  Object.defineProperty(N, 'requestPermission', {
-    configurable: true, writable: true, enumerable: true,
-    value: function requestPermission() {
-      const callback = arguments[0];
-      const settled = N.permission;
-      if (settled === 'default') return ask.apply(N, arguments);
-      if (typeof callback === 'function') queueMicrotask(() => callback(settled));
-      return Promise.resolve(settled);
-    },
-  });
-})();
-)js";
+std::string settled_notification_permission_script() {
+    return render_script(scripts::settled_notification_permission);
+}
 
 std::vector<std::string> notification_origins_granted_at_start(std::string_view web_origin) {
     std::string origin = url_origin(web_origin);

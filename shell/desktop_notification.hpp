@@ -28,7 +28,7 @@ bool may_show_notification(std::string_view page_url, std::string_view web_origi
 // "denied" when it is not called from a user gesture, even where the permission is granted;
 // a permission already decided is returned as it stands instead, as the web standard says,
 // so the web client that asks at start keeps its grant.
-extern const std::string_view kSettledNotificationPermissionScript;
+std::string settled_notification_permission_script();
 
 struct PageNotification {
     std::string title;

@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <limits>
-#include <sstream>
+
+#include "shell/script_sources.hpp"
 
 namespace nesk {
 
@@ -14,38 +15,43 @@ std::uint32_t unsigned_points(double v) {
     return static_cast<std::uint32_t>(v);
 }
 
-const char* js_bool(bool b) { return b ? "true" : "false"; }
-
 }  // namespace
 
+std::vector<ScriptValue> history_button_values(const HistoryButtonEvent& e) {
+    const char* navigation = "";
+    if (e.release) navigation = e.button == HistoryButton::Back ? "back" : "forward";
+    return {
+        {"x", std::to_string(unsigned_points(e.x))},
+        {"y", std::to_string(unsigned_points(e.y))},
+        {"type", e.release ? "mouseup" : "mousedown"},
+        {"button", std::to_string(static_cast<int>(e.button))},
+        {"buttons", std::to_string(e.buttons)},
+        {"detail", std::to_string(e.click_count)},
+        {"ctrl", js_bool(e.ctrl)},
+        {"alt", js_bool(e.alt)},
+        {"shift", js_bool(e.shift)},
+        {"meta", js_bool(e.meta)},
+        {"navigation", navigation},
+    };
+}
+
 std::string history_button_script(const HistoryButtonEvent& e) {
-    const std::uint32_t x = unsigned_points(e.x);
-    const std::uint32_t y = unsigned_points(e.y);
-    const int button = static_cast<int>(e.button);
-    std::ostringstream s;
-    s << "(function () {\n"
-      << "  const x = " << x << ", y = " << y << ";\n"
-      << "  const event = new MouseEvent('" << (e.release ? "mouseup" : "mousedown") << "', {\n"
-      << "    button: " << button << ", buttons: " << e.buttons << ",\n"
-      << "    clientX: x, clientY: y, screenX: window.screenX + x, screenY: window.screenY + y,\n"
-      << "    detail: " << e.click_count << ",\n"
-      << "    ctrlKey: " << js_bool(e.ctrl) << ", altKey: " << js_bool(e.alt) << ", shiftKey: " << js_bool(e.shift)
-      << ", metaKey: " << js_bool(e.meta) << ",\n"
-      << "    view: window, bubbles: true, cancelable: true, composed: true\n"
-      << "  });\n"
-      // These are read-only getters computed by the engine; the event carries the view point.
-      << "  for (const name of ['x', 'y', 'layerX', 'layerY', 'pageX', 'pageY']) {\n"
-      << "    Object.defineProperty(event, name, { value: name.endsWith('Y') || name === 'y' ? y : x });\n"
-      << "  }\n"
-      << "  event.cancelBubble = false;\n"
-      << "  const target = document.elementFromPoint(x, y);\n"
-      << "  const proceed = target ? target.dispatchEvent(event) : true;\n";
-    if (e.release) {
-        s << "  if (proceed && !event.defaultPrevented) window.history."
-          << (e.button == HistoryButton::Back ? "back" : "forward") << "();\n";
-    }
-    s << "})();\n";
-    return s.str();
+    return render_script(scripts::history_button, history_button_values(e));
+}
+
+std::int64_t HistoryButtonClicks::press(HistoryButton button, std::uint32_t time_ms, std::uint32_t double_click_ms) {
+    // Unsigned difference: still right when the clock wrapped between the two presses.
+    const bool repeat = last_button_ == button && time_ms - last_press_ms_ <= double_click_ms;
+    click_count_ = repeat ? click_count_ + 1 : 1;
+    last_button_ = button;
+    last_press_ms_ = time_ms;
+    held_ |= pressed_button_bit(static_cast<int>(button));
+    return click_count_;
+}
+
+std::int64_t HistoryButtonClicks::release(HistoryButton button) {
+    held_ &= ~pressed_button_bit(static_cast<int>(button));
+    return click_count_;
 }
 
 }  // namespace nesk

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "shell/script_template.hpp"
 
 namespace nesk {
 
@@ -30,5 +34,27 @@ inline constexpr std::uint32_t pressed_button_bit(int button_number) { return 1u
 // was not cancelled, calls history.back() or history.forward(). Coordinates are cut to
 // unsigned integers.
 std::string history_button_script(const HistoryButtonEvent& event);
+
+// The values history_button_script fills into its template.
+std::vector<ScriptValue> history_button_values(const HistoryButtonEvent& event);
+
+// The click count and the held history buttons, for a platform whose button events carry
+// neither: a press of the same button within the double-click time of its last press counts
+// one more click, any other press starts again at one.
+class HistoryButtonClicks {
+public:
+    // A press at `time_ms` on a millisecond clock that may wrap around; returns its click count.
+    std::int64_t press(HistoryButton button, std::uint32_t time_ms, std::uint32_t double_click_ms);
+    // A release; returns the click count of the press it ends.
+    std::int64_t release(HistoryButton button);
+    // The history buttons held now, as pressed-buttons mask bits.
+    std::uint32_t held() const { return held_; }
+
+private:
+    std::optional<HistoryButton> last_button_;
+    std::uint32_t last_press_ms_ = 0;
+    std::int64_t click_count_ = 0;
+    std::uint32_t held_ = 0;
+};
 
 }  // namespace nesk

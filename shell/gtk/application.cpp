@@ -12,13 +12,13 @@
 #include "config/desktop_identity.hpp"
 #include "shell/fatal.hpp"
 #include "shell/gtk/application_appearance.hpp"
-#include "shell/gtk/ipc_relay.hpp"
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/menu.hpp"
 #include "shell/gtk/sandbox.hpp"
 #include "shell/gtk/notifications.hpp"
 #include "shell/gtk/web_view.hpp"
 #include "shell/gtk/window.hpp"
+#include "shell/ipc_relay.hpp"
 #include "shell/menu_model.hpp"
 #include "shell/window_attributes.hpp"
 
@@ -181,7 +181,7 @@ private:
         // web view takes the keyboard focus when it is first shown.
         open.window->show();
         gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(open.window->gtk_window())));
-        WebViewHooks web = hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, kIpcForwardJs) : WebViewHooks{};
+        WebViewHooks web = hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, ipc_forward_js()) : WebViewHooks{};
         open.web_view = create_web_view(open.window->gtk_window(), spec, std::move(web), loop_, hooks_.page_events,
                                         spec.label, context_->identity.identifier, web_origin_of(spec));
         open.window->set_content(open.web_view->widget());

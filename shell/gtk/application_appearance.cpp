@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "shell/gtk/glib_ptr.hpp"
+
 namespace nesk::gtk {
 namespace {
 
@@ -16,29 +18,21 @@ constexpr gint kPortalTimeoutMs = 300;
 
 // The portal wraps the value in one or two variants depending on its version.
 std::optional<std::uint32_t> color_scheme_of(GVariant* value) {
-    GVariant* v = g_variant_ref(value);
-    while (v && g_variant_is_of_type(v, G_VARIANT_TYPE_VARIANT)) {
-        GVariant* inner = g_variant_get_variant(v);
-        g_variant_unref(v);
-        v = inner;
-    }
-    std::optional<std::uint32_t> out;
-    if (v && g_variant_is_of_type(v, G_VARIANT_TYPE_UINT32)) out = g_variant_get_uint32(v);
-    if (v) g_variant_unref(v);
-    return out;
+    GlibPtr<GVariant, g_variant_unref> v(value ? g_variant_ref(value) : nullptr);
+    while (v && g_variant_is_of_type(v.get(), G_VARIANT_TYPE_VARIANT)) v.reset(g_variant_get_variant(v.get()));
+    if (v && g_variant_is_of_type(v.get(), G_VARIANT_TYPE_UINT32)) return g_variant_get_uint32(v.get());
+    return std::nullopt;
 }
 
 std::optional<std::uint32_t> read_portal(GDBusConnection* bus) {
-    GVariant* reply = g_dbus_connection_call_sync(bus, kPortalName, kPortalPath, kSettingsInterface, "Read",
-                                                  g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"),
-                                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, kPortalTimeoutMs, nullptr, nullptr);
+    GlibPtr<GVariant, g_variant_unref> reply(g_dbus_connection_call_sync(
+        bus, kPortalName, kPortalPath, kSettingsInterface, "Read", g_variant_new("(ss)", kNamespace, kKey),
+        G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, kPortalTimeoutMs, nullptr, nullptr));
     if (!reply) return std::nullopt;
     GVariant* value = nullptr;
-    g_variant_get(reply, "(v)", &value);
-    auto out = color_scheme_of(value);
-    g_variant_unref(value);
-    g_variant_unref(reply);
-    return out;
+    g_variant_get(reply.get(), "(v)", &value);
+    GlibPtr<GVariant, g_variant_unref> owned(value);
+    return color_scheme_of(value);
 }
 
 }  // namespace
@@ -51,9 +45,9 @@ DesktopAppearance toolkit_appearance(GtkSettings* settings) {
     gboolean prefer_dark = FALSE;
     gchar* theme_name = nullptr;
     g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme_name, nullptr);
+    GlibString owned(theme_name);
     appearance.gtk_prefers_dark = prefer_dark;
     if (theme_name) appearance.gtk_theme_name = theme_name;
-    g_free(theme_name);
     return appearance;
 }
 
@@ -112,9 +106,9 @@ void DesktopAppearanceWatcher::on_portal_signal(GDBusConnection*, const gchar*, 
     const gchar* key = nullptr;
     GVariant* value = nullptr;
     g_variant_get(parameters, "(&s&sv)", &ns, &key, &value);
+    GlibPtr<GVariant, g_variant_unref> owned(value);
     if (ns && key && std::strcmp(ns, kNamespace) == 0 && std::strcmp(key, kKey) == 0)
         watcher->apply(watcher->tracker_->portal_changed(color_scheme_of(value)));
-    if (value) g_variant_unref(value);
 }
 
 }  // namespace nesk::gtk

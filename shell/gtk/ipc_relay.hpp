@@ -1,34 +1,26 @@
-// The "ipc" page-message channel on WebKitGTK. Script messages there carry no frame, so the
-// handler lives in an isolated script world that only the main frame's relay script reaches:
-// the page world hands its text to the relay through a DOM event, and the relay posts it with
-// the main frame's own location.
+// The GTK side of the "ipc" page-message channel (see shell/ipc_relay.hpp): the relay script and
+// the message handler in their isolated world, and each message handed on with the main frame's
+// own location.
 #pragma once
 
-#include <string_view>
+#include <webkit2/webkit2.h>
+
+#include "shell/gtk/signal_connections.hpp"
+#include "shell/web_view_port.hpp"
 
 namespace nesk::gtk {
 
-// The script world that holds the relay and the message handler.
-inline constexpr const char* kIpcRelayWorld = "nesk-ipc-relay";
+class IpcRelay {
+public:
+    // Adds the relay first, so window.ipc works from the page's first script on. Throws
+    // std::runtime_error when the handler cannot be registered.
+    IpcRelay(WebKitUserContentManager* content, PageMessageHandler handler);
 
-// The DOM event on the main frame's window that carries a text from the page world.
-inline constexpr std::string_view kIpcRelayEvent = "__nesk_ipc_message__";
+private:
+    static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
 
-// The page world's forwarding statements for window.ipc.postMessage; `message` is the text.
-inline constexpr std::string_view kIpcForwardJs =
-    "window.dispatchEvent(new CustomEvent('__nesk_ipc_message__', { detail: String(message) }))";
-
-// The relay, injected at document start into the main frame only, in kIpcRelayWorld.
-// It posts {text, url} to the world's "ipc" handler. A detail that is not a string is one the
-// page world did not make through window.ipc, so it is ignored.
-inline constexpr std::string_view kIpcRelayScript = R"JS(;(function () {
-  const post = window.webkit.messageHandlers.ipc.postMessage.bind(window.webkit.messageHandlers.ipc)
-  const location = window.location
-  window.addEventListener('__nesk_ipc_message__', function (event) {
-    if (typeof event.detail !== 'string') return
-    post({ text: event.detail, url: location.href })
-  }, true)
-})()
-)JS";
+    PageMessageHandler handler_;
+    SignalConnections signals_;
+};
 
 }  // namespace nesk::gtk

@@ -3,6 +3,8 @@
 #include <webkit2/webkit2.h>
 
 #include "shell/fatal.hpp"
+#include "shell/gtk/glib_ptr.hpp"
+#include "shell/gtk/user_scripts.hpp"
 
 namespace nesk::gtk {
 namespace {
@@ -46,12 +48,7 @@ void grant_notifications_at_start(WebKitWebContext* context, std::string_view we
 }
 
 void keep_decided_notification_permission(WebKitUserContentManager* content) {
-    const std::string source(kSettledNotificationPermissionScript);
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    add_user_script(content, settled_notification_permission_script(), false);
 }
 
 // One Notify or GetCapabilities call in flight; cancelled calls never reach the object.
@@ -136,40 +133,33 @@ void DesktopNotifications::show(WebKitNotification* notification) {
 
 void DesktopNotifications::on_notify_reply(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-        g_error_free(error);
-        return;
-    }
+    GError* failure = nullptr;
+    GlibPtr<GVariant, g_variant_unref> reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &failure));
+    GlibPtr<GError, g_error_free> error(failure);
+    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
     DesktopNotifications* self = call->self;
     if (!reply) {
-        g_clear_error(&error);
         self->tracker_.failed(call->page);
         return;
     }
     guint32 desktop_id = 0;
-    g_variant_get(reply, "(u)", &desktop_id);
-    g_variant_unref(reply);
+    g_variant_get(reply.get(), "(u)", &desktop_id);
     if (self->tracker_.delivered(call->page, desktop_id)) self->withdraw(desktop_id);
 }
 
 void DesktopNotifications::on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-    if (!reply) {
-        // Cancelled, or no service yet: keep escaping.
-        g_clear_error(&error);
-        return;
-    }
+    GError* failure = nullptr;
+    GlibPtr<GVariant, g_variant_unref> reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &failure));
+    GlibPtr<GError, g_error_free> error(failure);
+    // Cancelled, or no service yet: keep escaping.
+    if (!reply) return;
     bool markup = false;
-    GVariantIter* caps = nullptr;
+    GVariantIter* iter = nullptr;
     const gchar* cap = nullptr;
-    g_variant_get(reply, "(as)", &caps);
-    while (g_variant_iter_loop(caps, "&s", &cap)) markup = markup || g_strcmp0(cap, "body-markup") == 0;
-    g_variant_iter_free(caps);
-    g_variant_unref(reply);
+    g_variant_get(reply.get(), "(as)", &iter);
+    GlibPtr<GVariantIter, g_variant_iter_free> caps(iter);
+    while (g_variant_iter_loop(caps.get(), "&s", &cap)) markup = markup || g_strcmp0(cap, "body-markup") == 0;
     call->self->body_markup_ = markup;
 }
 
@@ -221,11 +211,10 @@ void DesktopNotifications::withdraw(NotificationTracker::DesktopId id) {
 void DesktopNotifications::close_in_page(NotificationTracker::PageId id) {
     auto it = live_.find(id);
     if (it == live_.end()) return;
-    WebKitNotification* notification = WEBKIT_NOTIFICATION(g_object_ref(it->second));
+    GlibPtr<WebKitNotification> notification(WEBKIT_NOTIFICATION(g_object_ref(it->second)));
     // Delivers "close" to the page; our "closed" handler then lets the notification go.
-    webkit_notification_close(notification);
+    webkit_notification_close(notification.get());
     forget(id);
-    g_object_unref(notification);
 }
 
 void DesktopNotifications::forget(NotificationTracker::PageId id) {

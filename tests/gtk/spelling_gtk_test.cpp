@@ -53,17 +53,20 @@ protected:
         gtk_window_set_default_size(window_, 800, 600);
         loop_.launch_finished();
         WebViewHooks hooks;
-        hooks.schemes.push_back({"shell", [](HttpRequest, SchemeResponder respond) {
+        hooks.schemes.push_back({"shell", [](HttpRequest, const BodyReader&, SchemeResponder respond) {
                                      HttpResponse r;
                                      r.headers.push_back({"Content-Type", "text/html"});
                                      r.body.assign(kPage, kPage + std::char_traits<char>::length(kPage));
                                      respond(std::move(r));
                                  }});
-        hooks.schemes.push_back({"ipc", [this](HttpRequest request, SchemeResponder respond) {
+        hooks.schemes.push_back({"ipc", [this](HttpRequest request, const BodyReader& read_body,
+                                               SchemeResponder respond) {
                                      const std::string prefix = "ipc://localhost/report/";
-                                     if (request.url.rfind(prefix, 0) == 0)
+                                     BodyRead body = read_body();
+                                     const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&body);
+                                     if (request.url.rfind(prefix, 0) == 0 && bytes)
                                          reports_[request.url.substr(prefix.size())] =
-                                             std::string(request.body.begin(), request.body.end());
+                                             std::string(bytes->begin(), bytes->end());
                                      HttpResponse r;
                                      r.headers.push_back({"Access-Control-Allow-Origin", "*"});
                                      respond(std::move(r));

@@ -1,6 +1,6 @@
 // The web view host in a real engine: the "ipc" relay, dialogs and pop-ups, pending scripts
 // and the history buttons.
-#include "shell/gtk/ipc_relay.hpp"
+#include "shell/ipc_relay.hpp"
 #include "shell/gtk/web_view.hpp"
 
 #include <libsoup/soup.h>
@@ -82,7 +82,7 @@ protected:
                                      respond(std::move(r));
                                  }});
         // A second secure origin of the test's own, serving the same pages.
-        hooks.schemes.push_back({"elsewhere", [this](HttpRequest request, SchemeResponder respond) {
+        hooks.schemes.push_back({"elsewhere", [this](HttpRequest request, const BodyReader&, SchemeResponder respond) {
                                      auto it = pages_.find(request.url.substr(std::string("elsewhere://localhost").size()));
                                      HttpResponse r;
                                      r.status = it == pages_.end() ? 404 : 200;
@@ -153,7 +153,7 @@ protected:
 TEST_F(WebViewInEngine, IpcMessagesComeOnlyFromTheMainFrameWithItsOwnAddress) {
     InitScript channel;
     channel.source = "Object.defineProperty(window, 'ipc', {value: Object.freeze({postMessage: function (message) { " +
-                     std::string(kIpcForwardJs) + " }})})";
+                     ipc_forward_js() + " }})})";
     start({{"/index.html", std::string(kReportJs) + R"(<script>
         window.ipc.postMessage('from-main');
         window.ipc.postMessage({not: 'a string'});

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include <vector>
+
 namespace nesk {
 namespace {
 
@@ -127,6 +129,46 @@ TEST_F(HistoryButtonScript, NegativeCoordinatesBecomeZero) {
     e.y = 7.99;
     std::string out = run(e, "");
     EXPECT_NE(out.find(R"("points":[[0,7]])"), std::string::npos) << out;
+}
+
+// Presses and releases in order, with the click count each reports and the history buttons held
+// after it.
+TEST(HistoryButtonClicks, CountsRepeatsOfOneButtonWithinTheDoubleClickTime) {
+    struct Step {
+        HistoryButton button;
+        bool release;
+        std::uint32_t time_ms;
+        std::int64_t clicks;
+        std::uint32_t held;
+    };
+    constexpr auto B = HistoryButton::Back;
+    constexpr auto F = HistoryButton::Forward;
+    constexpr std::uint32_t kBack = 1u << 3, kForward = 1u << 4;
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a release before any press", {{B, true, 0, 0, 0}}},
+        {"double then triple click",
+         {{B, false, 1000, 1, kBack}, {B, true, 1050, 1, 0}, {B, false, 1200, 2, kBack}, {B, true, 1250, 2, 0},
+          {B, false, 1600, 3, kBack}}},
+        {"exactly the double-click time still repeats; one more starts again",
+         {{F, false, 0, 1, kForward}, {F, false, 400, 2, kForward}, {F, false, 801, 1, kForward}}},
+        {"the other button starts again and both are held",
+         {{B, false, 10, 1, kBack}, {F, false, 20, 1, kBack | kForward}, {B, true, 30, 1, kForward},
+          {B, false, 40, 1, kBack | kForward}}},
+        {"the clock wraps between two presses",
+         {{B, false, 0xFFFFFF00u, 1, kBack}, {B, false, 0x00000010u, 2, kBack}}},
+    };
+    for (const auto& c : cases) {
+        HistoryButtonClicks clicks;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& s = c.steps[i];
+            const std::int64_t n = s.release ? clicks.release(s.button) : clicks.press(s.button, s.time_ms, 400);
+            EXPECT_EQ(n, s.clicks) << c.name << ", step " << i;
+            EXPECT_EQ(clicks.held(), s.held) << c.name << ", step " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#include "shell/gtk/ipc_relay.hpp"
+
+#include <stdexcept>
+#include <string>
+
+#include "shell/fatal.hpp"
+#include "shell/gtk/glib_ptr.hpp"
+#include "shell/gtk/user_scripts.hpp"
+#include "shell/ipc_relay.hpp"
+
+namespace nesk::gtk {
+
+IpcRelay::IpcRelay(WebKitUserContentManager* content, PageMessageHandler handler) : handler_(std::move(handler)) {
+    add_user_script(content, ipc_relay_script(), true, kIpcRelayWorld);
+    if (!webkit_user_content_manager_register_script_message_handler_in_world(content, "ipc", kIpcRelayWorld)) {
+        throw std::runtime_error("failed to register the \"ipc\" page-message handler");
+    }
+    signals_.connect(content, "script-message-received::ipc", G_CALLBACK(&IpcRelay::on_message), this);
+}
+
+void IpcRelay::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    auto* self = static_cast<IpcRelay*>(data);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_object(value)) return;
+    GlibPtr<JSCValue> text(jsc_value_object_get_property(value, "text"));
+    GlibPtr<JSCValue> url(jsc_value_object_get_property(value, "url"));
+    if (!jsc_value_is_string(text.get()) || !jsc_value_is_string(url.get()) || !self->handler_) return;
+    GlibString t(jsc_value_to_string(text.get()));
+    GlibString u(jsc_value_to_string(url.get()));
+    try {
+        self->handler_(t.get(), u.get());
+    } catch (const std::exception& e) {
+        fatal(std::string("the page-message handler failed: ") + e.what());
+    }
+}
+
+}  // namespace nesk::gtk

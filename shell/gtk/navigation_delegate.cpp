@@ -1,0 +1,80 @@
+#include "shell/gtk/navigation_delegate.hpp"
+
+#include "shell/navigation_policy.hpp"
+#include "shell/web_view_ui_policy.hpp"
+
+namespace nesk::gtk {
+
+NavigationDelegate::NavigationDelegate(WebKitWebContext* context, WebKitWebView* view,
+                                       std::function<void(std::string)> committed)
+    : committed_(std::move(committed)) {
+    signals_.connect(context, "download-started", G_CALLBACK(&NavigationDelegate::on_download_started), this);
+    signals_.connect(view, "decide-policy", G_CALLBACK(&NavigationDelegate::on_decide_policy), this);
+    signals_.connect(view, "web-process-terminated", G_CALLBACK(&NavigationDelegate::on_process_terminated), this);
+    signals_.connect(view, "load-changed", G_CALLBACK(&NavigationDelegate::on_load_changed), this);
+    signals_.connect(view, "load-failed", G_CALLBACK(&NavigationDelegate::on_load_failed), this);
+    signals_.connect(view, "authenticate", G_CALLBACK(&NavigationDelegate::on_authenticate), this);
+}
+
+void NavigationDelegate::on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    if (decide_download_start(false) == DownloadStartPolicy::Cancel) webkit_download_cancel(download);
+}
+
+gboolean NavigationDelegate::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                              WebKitPolicyDecisionType type, gpointer) {
+    switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        // This engine reports a download link as a plain navigation and then as a download
+        // start, where it is cancelled.
+        NavigationActionPolicy policy = decide_navigation_action(false, false, uri ? uri : "", NavigationCheck{});
+        if (policy == NavigationActionPolicy::Allow) {
+            webkit_policy_decision_use(decision);
+        } else if (policy == NavigationActionPolicy::Download) {
+            webkit_policy_decision_download(decision);
+        } else {
+            webkit_policy_decision_ignore(decision);
+        }
+        return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        if (!kOpensNewWindows) webkit_policy_decision_ignore(decision);
+        return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+        const bool can_show =
+            webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+        if (decide_navigation_response(can_show, false) == NavigationResponsePolicy::Download) {
+            webkit_policy_decision_download(decision);
+        } else {
+            webkit_policy_decision_use(decision);
+        }
+        return TRUE;
+    }
+    }
+    return FALSE;
+}
+
+void NavigationDelegate::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    const gchar* uri = webkit_web_view_get_uri(view);
+    static_cast<NavigationDelegate*>(data)->committed_(uri ? uri : "");
+}
+
+gboolean NavigationDelegate::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) {
+    // Handled: the engine's error page is not loaded.
+    return nesk::on_load_failed() == LoadFailureAction::LeaveView;
+}
+
+gboolean NavigationDelegate::on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer) {
+    if (answer_authentication_challenge() == AuthenticationAnswer::ContinueWithoutCredentials)
+        webkit_authentication_request_authenticate(request, nullptr);
+    return TRUE;
+}
+
+void NavigationDelegate::on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
+    if (on_content_process_terminated() == ContentProcessAction::Reload) webkit_web_view_reload(view);
+}
+
+}  // namespace nesk::gtk

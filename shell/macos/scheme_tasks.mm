@@ -46,18 +46,27 @@ namespace {
 
 constexpr NSInteger kBodyChunk = 64 * 1024;
 
-std::vector<std::uint8_t> bytes_of(NSData* data) {
+BodyRead bytes_of(NSData* data) {
+    if (data.length > kMaxRequestBodyBytes) return BodyFailure::TooLarge;
     const auto* p = static_cast<const std::uint8_t*>(data.bytes);
     return std::vector<std::uint8_t>(p, p + data.length);
 }
 
-std::vector<std::uint8_t> read_stream(NSInputStream* stream) {
+BodyRead read_stream(NSInputStream* stream) {
     std::vector<std::uint8_t> body;
     [stream open];
     std::vector<std::uint8_t> chunk(kBodyChunk);
     while (stream.hasBytesAvailable) {
         const NSInteger n = [stream read:chunk.data() maxLength:chunk.size()];
-        if (n <= 0) break;
+        if (n < 0) {
+            [stream close];
+            return BodyFailure::Unreadable;
+        }
+        if (n == 0) break;
+        if (body.size() + static_cast<std::size_t>(n) > kMaxRequestBodyBytes) {
+            [stream close];
+            return BodyFailure::TooLarge;
+        }
         body.insert(body.end(), chunk.begin(), chunk.begin() + n);
     }
     [stream close];
@@ -107,17 +116,14 @@ void SchemeTasks::start(id<WKURLSchemeTask> task, const SchemeRegistration& regi
     open_[identity] = task;
 
     NSURLRequest* request = task.request;
-    std::vector<std::uint8_t> body;
-    if (NSData* data = request.HTTPBody)
-        body = bytes_of(data);
-    else if (NSInputStream* stream = request.HTTPBodyStream)
-        body = read_stream(stream);
-    std::optional<HttpRequest> converted = make_scheme_request(
-        std_string(request.HTTPMethod), std_string(request.URL.absoluteString), headers_of(request), std::move(body));
-    if (!converted) {
-        answer(identity, unreadable_request_response());
-        return;
-    }
+    HttpRequest converted{std_string(request.HTTPMethod), std_string(request.URL.absoluteString),
+                          headers_of(request)};
+    // The body is read only if the handler asks for it, once its headers have passed.
+    const BodyReader read_body = [request]() -> BodyRead {
+        if (NSData* data = request.HTTPBody) return bytes_of(data);
+        if (NSInputStream* stream = request.HTTPBodyStream) return read_stream(stream);
+        return std::vector<std::uint8_t>{};
+    };
 
     std::weak_ptr<SchemeTasks> weak = self_;
     SchemeResponder respond = [weak, identity](HttpResponse response) {
@@ -130,7 +136,7 @@ void SchemeTasks::start(id<WKURLSchemeTask> task, const SchemeRegistration& regi
           if (auto tasks = weak.lock()) tasks->answer(identity, *shared);
         });
     };
-    registration.handler(std::move(*converted), std::move(respond));
+    registration.handler(std::move(converted), read_body, std::move(respond));
 }
 
 void SchemeTasks::stop(id<WKURLSchemeTask> task) {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -10,14 +9,10 @@
 #include <boost/url/parse.hpp>
 #include <boost/url/url_view.hpp>
 
+#include "base/ascii.hpp"
+
 namespace nesk::assets {
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // Only these schemes have tuple origins; every other scheme's origin is opaque.
 constexpr std::array<std::pair<std::string_view, std::uint16_t>, 5> kDefaultPorts{{
@@ -27,7 +22,7 @@ std::string tuple_origin(std::string_view url, int depth) {
     auto parsed = boost::urls::parse_uri(url);
     if (!parsed) return "null";
     const boost::urls::url_view& u = *parsed;
-    const std::string scheme = lower(u.scheme());
+    const std::string scheme = ascii_lower(u.scheme());
 
     // A blob: URL carries the origin of the URL it wraps.
     if (scheme == "blob" && depth == 0) {
@@ -37,7 +32,7 @@ std::string tuple_origin(std::string_view url, int depth) {
     for (const auto& [known, default_port] : kDefaultPorts) {
         if (scheme != known) continue;
         if (!u.has_authority() || u.encoded_host().empty()) return "null";
-        std::string origin = scheme + "://" + lower(std::string_view(u.encoded_host()));
+        std::string origin = scheme + "://" + ascii_lower(std::string_view(u.encoded_host()));
         if (u.has_port() && !u.port().empty()) {
             // Boost.URL accepts any digit run and wraps it to 16 bits; a URL parser refuses it.
             const std::string_view text = u.port();

@@ -79,12 +79,4 @@ std::uint32_t as_u32(const boost::json::value& v) {
         as_unsigned(v, std::numeric_limits<std::uint32_t>::max(), "an integer from 0 to 4294967295"));
 }
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 }  // namespace nesk::json_read

@@ -8,6 +8,8 @@
 
 #include <boost/json/value.hpp>
 
+#include "base/ascii.hpp"
+
 namespace nesk::json_read {
 
 // A value that cannot be read as asked; what() is the text returned to the requester.
@@ -28,7 +30,6 @@ std::string as_text(const boost::json::value& v);
 std::uint8_t as_u8(const boost::json::value& v);
 std::uint32_t as_u32(const boost::json::value& v);
 
-// Lower-cases ASCII letters only; other bytes are kept.
-std::string ascii_lower(std::string_view text);
+using nesk::ascii_lower;
 
 }  // namespace nesk::json_read

@@ -1,13 +1,12 @@
 #include "shell/desktop_theme.hpp"
 
-#include <algorithm>
-#include <cctype>
+#include "base/ascii.hpp"
 
 namespace nesk {
 namespace {
 
-bool ends_with_dark_variant(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+bool ends_with_dark_variant(std::string_view theme_name) {
+    const std::string name = ascii_lower(theme_name);
     for (std::string_view suffix : {"-dark", ":dark"})
         if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
             return true;

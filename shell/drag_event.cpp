@@ -4,9 +4,10 @@
 #include <boost/json/object.hpp>
 #include <boost/url/parse.hpp>
 
-#include <cctype>
 #include <cmath>
 #include <limits>
+
+#include "base/ascii.hpp"
 
 namespace nesk {
 
@@ -33,9 +34,7 @@ boost::json::array paths_json(const std::vector<std::string>& paths) {
 std::optional<std::string> file_path(std::string_view uri) {
     auto parsed = boost::urls::parse_uri(uri);
     if (!parsed) return std::nullopt;
-    std::string scheme(parsed->scheme());
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme != "file") return std::nullopt;
+    if (!ascii_iequals(parsed->scheme(), "file")) return std::nullopt;
     // Only this machine's files: an empty host or "localhost".
     if (parsed->has_authority()) {
         std::string host = parsed->host();

@@ -2,17 +2,11 @@
 
 #include <boost/url/parse.hpp>
 
-#include <cctype>
+#include "base/ascii.hpp"
 
 namespace nesk {
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string_view default_port(std::string_view scheme) {
     if (scheme == "http" || scheme == "ws") return "80";
@@ -25,8 +19,8 @@ std::string_view default_port(std::string_view scheme) {
 std::string url_origin(std::string_view url) {
     auto parsed = boost::urls::parse_uri(url);
     if (!parsed || !parsed->has_authority() || parsed->encoded_host().empty()) return {};
-    std::string scheme = lower(parsed->scheme());
-    std::string origin = scheme + "://" + lower(parsed->encoded_host());
+    std::string scheme = ascii_lower(parsed->scheme());
+    std::string origin = scheme + "://" + ascii_lower(parsed->encoded_host());
     if (parsed->has_port() && !parsed->port().empty() && parsed->port() != default_port(scheme)) {
         origin += ':';
         origin += parsed->port();

@@ -1,6 +1,6 @@
 #include "shell/menu_linux.hpp"
 
-#include <cctype>
+#include "base/ascii.hpp"
 
 namespace nesk {
 
@@ -26,7 +26,7 @@ std::optional<LinuxAccelerator> linux_accelerator(const MenuItem& item) {
     const std::optional<KeyEquivalent>& key = item.key;
     if (!key || key->key == 0) return std::nullopt;
     LinuxAccelerator a;
-    a.key = static_cast<char>(std::tolower(static_cast<unsigned char>(key->key)));
+    a.key = ascii_lower(key->key);
     a.control = (key->modifier_mask & (menu_modifier::command | menu_modifier::control)) != 0;
     a.shift = (key->modifier_mask & menu_modifier::shift) != 0;
     a.alt = (key->modifier_mask & menu_modifier::option) != 0;
@@ -35,7 +35,7 @@ std::optional<LinuxAccelerator> linux_accelerator(const MenuItem& item) {
 
 const MenuItem* find_linux_shortcut(const MenuItem& menu, const LinuxAccelerator& pressed) {
     LinuxAccelerator wanted = pressed;
-    wanted.key = static_cast<char>(std::tolower(static_cast<unsigned char>(wanted.key)));
+    wanted.key = ascii_lower(wanted.key);
     for (const auto& child : menu.children) {
         if (!shown_on_linux(child.kind)) continue;
         if (child.kind == MenuItemKind::Submenu) {

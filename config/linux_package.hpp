@@ -35,7 +35,9 @@ inline constexpr LinuxPackageInfo kLinuxPackage{
         "checking while typing. Messages, keys and sign-in stay in the application's own data "
         "store between runs.",
     .metadata_license = "FSFAP",
-    .runtime_depends = "libenchant-2-2, hunspell-en-us | hunspell-dictionary",
+    // Loaded or run by file, so the binary's libraries do not name them: spelling, and the web
+    // content sandbox, without which NESK refuses to run.
+    .runtime_depends = "libenchant-2-2, hunspell-en-us | hunspell-dictionary, bubblewrap, xdg-dbus-proxy",
 };
 
 }  // namespace nesk

@@ -2,12 +2,26 @@
 
 #include "assets/window_origin.hpp"
 #include "bridge/request_origin.hpp"
+#include "shell/fatal.hpp"
+
+#include <exception>
 
 namespace nesk {
 
 std::string web_origin_of(const WindowSpec& spec) {
     if (spec.url.kind == WindowUrl::Kind::Packaged) return std::string(bridge::kPackagedPagesBase);
     return assets::window_origin(spec.url.text);
+}
+
+void create_configured_windows(const ShellConfig& config, const std::function<void(const WindowSpec&)>& create_window) {
+    for (const WindowSpec& spec : config.windowSpecs) {
+        if (!spec.create) continue;
+        try {
+            create_window(spec);
+        } catch (const std::exception& e) {
+            fatal(std::string("Failed to setup app: ") + e.what());
+        }
+    }
 }
 
 }  // namespace nesk

@@ -32,6 +32,11 @@ struct ShellHooks {
 // serialized origin of its URL. Packaged-asset answers and the media rule both name it.
 std::string web_origin_of(const WindowSpec& spec);
 
+// Creates, in order, the configured windows whose `create` is set, through the adapter's
+// `create_window`. A window that cannot be created ends the program with the start-up failure
+// report "Failed to setup app: " and the reason.
+void create_configured_windows(const ShellConfig& config, const std::function<void(const WindowSpec&)>& create_window);
+
 // The operating-system name the page scripts receive on this adapter's platform.
 std::string_view platform_os_name();
 

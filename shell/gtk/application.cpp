@@ -90,7 +90,8 @@ public:
         loop_.set_page_event_sink(hooks_.page_events);
         loop_.set_close_listener_query(hooks_.close_listener_registered);
         loop_.set_handler([this](LifecycleEvent& event) {
-            if (std::holds_alternative<lifecycle::Ready>(event)) create_configured_windows();
+            if (std::holds_alternative<lifecycle::Ready>(event))
+                create_configured_windows(context_->config, [this](const WindowSpec& spec) { create_window(spec); });
         });
 
         // Logging out or shutting down ends the program as Quit does: the desktop's session
@@ -156,17 +157,6 @@ private:
                     if (open.follows_system_theme) loop_.window_theme_observed(id, theme);
             });
         loop_.launch_finished();
-    }
-
-    void create_configured_windows() {
-        for (const WindowSpec& spec : context_->config.windowSpecs) {
-            if (!spec.create) continue;
-            try {
-                create_window(spec);
-            } catch (const std::exception& e) {
-                fatal(std::string("Failed to setup app: ") + e.what());
-            }
-        }
     }
 
     void create_window(const WindowSpec& spec) {

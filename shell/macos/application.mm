@@ -77,7 +77,8 @@ public:
         loop_.set_page_event_sink(hooks_.page_events);
         loop_.set_close_listener_query(hooks_.close_listener_registered);
         loop_.set_handler([this](LifecycleEvent& event) {
-            if (std::holds_alternative<lifecycle::Ready>(event)) create_configured_windows();
+            if (std::holds_alternative<lifecycle::Ready>(event))
+                create_configured_windows(context_->config, [this](const WindowSpec& spec) { create_window(spec); });
         });
 
         // The menu is built and installed before the run, and stays for the process's life.
@@ -133,17 +134,6 @@ private:
         std::unique_ptr<Window> window;
         std::unique_ptr<WebViewHost> web_view;
     };
-
-    void create_configured_windows() {
-        for (const WindowSpec& spec : context_->config.windowSpecs) {
-            if (!spec.create) continue;
-            try {
-                create_window(spec);
-            } catch (const std::exception& e) {
-                fatal(std::string("Failed to setup app: ") + e.what());
-            }
-        }
-    }
 
     void create_window(const WindowSpec& spec) {
         OpenWindow open;

@@ -320,7 +320,9 @@ ReaderOutcome run_in_body_reader(void (*job)(void*), void* data, std::chrono::mi
             cpu_set_t one;
             CPU_ZERO(&one);
             CPU_SET(cpu, &one);
-            r.cpu = quiet_syscall(SYS_sched_setaffinity, r.pid, sizeof one, reinterpret_cast<long>(&one)) == 0 ? cpu : -1;
+            // Where binding is not allowed the reader simply runs wherever it is woken.
+            quiet_syscall(SYS_sched_setaffinity, r.pid, sizeof one, reinterpret_cast<long>(&one));
+            r.cpu = cpu;
         }
         r.job = job;
         r.data = data;

@@ -14,18 +14,18 @@
 // reader reads the body straight into the main thread's buffer, sets "done" and wakes it. The
 // kernel clears the word and wakes the sleeper when the reader exits (CLONE_CHILD_CLEARTID), so
 // one futex wait sees both the answer and the reader's death. A hand-over costs two context
-// switches (microseconds), no pipe and no poll: measured from a page, a refused request whose
-// body the reader reads is as fast as one whose body is read in the shell's own process. The main thread keeps every signal blocked while
-// the reader may run, so no handler of its own runs on the shared thread-local area. A reader
-// that faults (the Blob case) leaves through its own fault handler, on its own signal stack;
-// only it ends, and the next body gets a new reader.
+// switches (microseconds), no pipe and no poll: measured from a page, a request whose body the
+// reader reads is answered as fast as one whose body is read in the shell's own process. The
+// main thread keeps every signal blocked while the reader may run, so no handler of its own
+// runs on the shared thread-local area. A reader that faults (the Blob case) leaves through its
+// own fault handler, on its own signal stack; only it ends, and the next body gets a new one.
 //
 // What it guarantees.
 // - Every request whose body was asked for gets an answer: its bytes, "too large", or
 //   "unreadable" (for a Blob, a reader that could not be started, or a read that outlived
 //   the wait).
 // - The main thread waits at most the given time (kBodyReadWait) for a read, then ends the
-//   reader; it is never stuck behind a body.
+//   reader; it is never stuck behind a body (only behind a lock, as below).
 // - A body longer than the cap is measured through the stream without being kept, and refused
 //   before any of it is copied into the shell's memory.
 // - The reader's stack sits above an unmapped guard page: running off it faults in the reader

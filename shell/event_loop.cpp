@@ -133,6 +133,7 @@ void EventLoop::handle_posted_messages() {
     std::deque<std::function<void()>> batch;
     {
         std::lock_guard lock(posted_mutex_);
+        if (posted_.empty()) return;  // the common case, on every pass of the run loop
         batch.swap(posted_);
     }
     for (auto& message : batch) {

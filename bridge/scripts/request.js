@@ -8,13 +8,38 @@
   const invokeKey = __TEMPLATE_invoke_key__
   const processIpcMessage = __RAW_process_ipc_message_fn__
   let customProtocolIpcFailed = false
+  // Taken at document start, before any page script could replace it.
+  const parseJson = JSON.parse
+  // The headers each request sets itself, named as Headers names them (lower case).
+  const ownHeaders = ['content-type', 'shell-callback', 'shell-error', 'shell-invoke-key']
+
+  // A request's headers as a plain object, which the engine sends faster than a Headers object.
+  // Given headers come first; names compare without regard to case, so a given one that a
+  // request sets itself is dropped rather than sent twice.
+  function requestHeaders(given, contentType, callback, error) {
+    const headers = {}
+    if (given) {
+      new Headers(given).forEach(function (value, name) {
+        if (ownHeaders.indexOf(name) < 0) {
+          headers[name] = value
+        }
+      })
+    }
+    headers['Content-Type'] = contentType
+    headers['Shell-Callback'] = String(callback)
+    headers['Shell-Error'] = String(error)
+    headers['Shell-Invoke-Key'] = invokeKey
+    return headers
+  }
 
   function readResponse(response, callback, error) {
     const target = response.headers.get('Shell-Response') === 'ok' ? callback : error
     const contentType = (response.headers.get('Content-Type') || '').split(',')[0]
     let body
     if (contentType === 'application/json') {
-      body = response.json()
+      body = response.text().then(function (text) {
+        return parseJson(text)
+      })
     } else if (contentType === 'text/plain') {
       body = response.text()
     } else {
@@ -34,15 +59,10 @@
 
     if (!customProtocolIpcFailed) {
       const encoded = processIpcMessage(payload)
-      const headers = new Headers((options && options.headers) || {})
-      headers.set('Content-Type', encoded.contentType)
-      headers.set('Shell-Callback', String(callback))
-      headers.set('Shell-Error', String(error))
-      headers.set('Shell-Invoke-Key', invokeKey)
       fetch(window.__SHELL_INTERNALS__.convertFileSrc(cmd, 'ipc'), {
         method: 'POST',
         body: encoded.data,
-        headers: headers
+        headers: requestHeaders(options && options.headers, encoded.contentType, callback, error)
       })
         .then(function (response) {
           return readResponse(response, callback, error)

@@ -13,20 +13,19 @@
 // shared state word to "job", wakes the reader with a futex and sleeps on the same word; the
 // reader reads the body straight into the main thread's buffer, sets "done" and wakes it. The
 // kernel clears the word and wakes the sleeper when the reader exits (CLONE_CHILD_CLEARTID), so
-// one futex wait sees both the answer and the reader's death. The reader is bound to the main
-// thread's processor, where it takes over as soon as the main thread sleeps: a hand-over costs
-// two context switches on one processor (microseconds), no pipe, no poll and no wake-up of an
-// idle processor. The main thread keeps every signal blocked while
-// the reader may run, so no handler of its own runs on the shared thread-local area. A reader
-// that faults (the Blob case) leaves through its own fault handler, on its own signal stack;
-// only it ends, and the next body gets a new reader.
+// one futex wait sees both the answer and the reader's death. A hand-over costs two context
+// switches (microseconds), no pipe and no poll: measured from a page, a request whose body the
+// reader reads is answered as fast as one whose body is read in the shell's own process. The
+// main thread keeps every signal blocked while the reader may run, so no handler of its own
+// runs on the shared thread-local area. A reader that faults (the Blob case) leaves through its
+// own fault handler, on its own signal stack; only it ends, and the next body gets a new one.
 //
 // What it guarantees.
 // - Every request whose body was asked for gets an answer: its bytes, "too large", or
 //   "unreadable" (for a Blob, a reader that could not be started, or a read that outlived
 //   the wait).
 // - The main thread waits at most the given time (kBodyReadWait) for a read, then ends the
-//   reader; it is never stuck behind a body.
+//   reader; it is never stuck behind a body (only behind a lock, as below).
 // - A body longer than the cap is measured through the stream without being kept, and refused
 //   before any of it is copied into the shell's memory.
 // - The reader's stack sits above an unmapped guard page: running off it faults in the reader
@@ -78,7 +77,6 @@ enum : std::uint32_t { kGone = 0, kStarting = 1, kIdle = 2, kJob = 3, kDone = 4 
 
 struct Reader {
     pid_t pid = 0;
-    int cpu = -1;  // the processor it is bound to
     // Its type is what the kernel clears on the reader's exit; both sides use it as a futex.
     std::atomic<std::uint32_t> state{kGone};
     // The job; written by the main thread before it hands the job over.
@@ -214,7 +212,6 @@ void bury(Reader& r) {
     while (::waitpid(r.pid, nullptr, __WALL) < 0 && errno == EINTR) {
     }
     r.pid = 0;
-    r.cpu = -1;
     r.state.store(kGone, std::memory_order_relaxed);
 }
 
@@ -313,15 +310,6 @@ ReaderOutcome run_in_body_reader(void (*job)(void*), void* data, std::chrono::mi
     set_signal_mask(&all, &previous);
     ReaderOutcome outcome = ReaderOutcome::Unavailable;
     if (r.pid != 0 || start_reader(r, deadline)) {
-        // The reader runs only while this thread sleeps: on this thread's processor it takes
-        // over at once, where on another processor it first waits for that one to wake up.
-        const int cpu = ::sched_getcpu();
-        if (cpu >= 0 && cpu != r.cpu) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(cpu, &one);
-            r.cpu = quiet_syscall(SYS_sched_setaffinity, r.pid, sizeof one, reinterpret_cast<long>(&one)) == 0 ? cpu : -1;
-        }
         r.job = job;
         r.data = data;
         r.state.store(kJob, std::memory_order_release);

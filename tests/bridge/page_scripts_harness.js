@@ -110,10 +110,10 @@ async function refusedPrint() {
   assert.strictEqual(url, 'ipc://localhost/plugin%3Awebview%7Cprint')
   assert.strictEqual(init.method, 'POST')
   assert.strictEqual(init.body, '{}')
-  assert.strictEqual(init.headers.get('Content-Type'), 'application/json')
-  assert.strictEqual(init.headers.get('Shell-Invoke-Key'), key)
-  assert.match(init.headers.get('Shell-Callback'), /^\d+$/)
-  assert.match(init.headers.get('Shell-Error'), /^\d+$/)
+  assert.strictEqual(new Headers(init.headers).get('Content-Type'), 'application/json')
+  assert.strictEqual(new Headers(init.headers).get('Shell-Invoke-Key'), key)
+  assert.match(new Headers(init.headers).get('Shell-Callback'), /^\d+$/)
+  assert.match(new Headers(init.headers).get('Shell-Error'), /^\d+$/)
   assert.strictEqual(page.window.__SHELL_INTERNALS__.callbacks.size, 0, 'both callbacks are gone')
 }
 
@@ -122,16 +122,19 @@ async function headersAndBodies() {
   const invoke = page.window.__SHELL_INTERNALS__.invoke
   const payload = page.make(`{ m: new Map([['a', 1]]), u: new Uint8Array([1, 2]), b: new Uint8Array([3]).buffer,
     own: { __SHELL_TO_IPC_KEY__: () => 'mine' } }`)
-  const result = await invoke('c', payload, { headers: { 'Shell-Invoke-Key': 'forged', 'X-A': '1' } })
-  assert.deepStrictEqual(result, { r: 1 })
+  const given = { 'Shell-Invoke-Key': 'forged', 'X-A': '1', 'content-type': 'text/forged' }
+  const result = await invoke('c', payload, { headers: given })
+  assert.deepStrictEqual(JSON.parse(JSON.stringify(result)), { r: 1 })  // made in the page's realm
   let init = page.fetches[0].init
-  assert.strictEqual(init.headers.get('Shell-Invoke-Key'), key)
-  assert.strictEqual(init.headers.get('X-A'), '1')
+  // The request's own headers replace given ones whatever their case; nothing is sent twice.
+  assert.strictEqual(new Headers(init.headers).get('Shell-Invoke-Key'), key)
+  assert.strictEqual(new Headers(init.headers).get('Content-Type'), 'application/json')
+  assert.strictEqual(new Headers(init.headers).get('X-A'), '1')
   assert.deepStrictEqual(JSON.parse(init.body), { m: { a: 1 }, u: [1, 2], b: [3], own: 'mine' })
 
   await invoke('c', [1, 2, 300])
   init = page.fetches[1].init
-  assert.strictEqual(init.headers.get('Content-Type'), 'application/octet-stream')
+  assert.strictEqual(new Headers(init.headers).get('Content-Type'), 'application/octet-stream')
   assert.deepStrictEqual(Array.from(init.body), [1, 2, 44])
 
   const text = makePage(answer(200, { 'Shell-Response': 'ok', 'Content-Type': 'text/plain,x' }, 'hi'))

@@ -1,7 +1,7 @@
 #include "bridge/message_transport.hpp"
 
+#include "base/script_template.hpp"
 #include "bridge/json_reader.hpp"
-#include "bridge/script_template.hpp"
 #include "bridge/text_checks.hpp"
 
 #include <cstdio>

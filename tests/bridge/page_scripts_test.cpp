@@ -1,6 +1,5 @@
 #include "bridge/page_scripts.hpp"
 #include "bridge/module_registry.hpp"
-#include "bridge/script_template.hpp"
 #include "bridge_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -12,16 +11,6 @@ std::size_t count(std::string_view text, std::string_view what) {
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
     return n;
-}
-
-TEST(RenderTemplate, SubstitutesEveryOccurrenceInOnePass) {
-    std::string out = render_template(
-        "a=__TEMPLATE_v__; b=__TEMPLATE_v__; c=__RAW_r__; d=__RAW_unknown__; e=__",
-        {TemplateValue::of_json("v", boost::json::string("it's \\ ok")),
-         TemplateValue::of_raw("r", "__TEMPLATE_v__")});
-    EXPECT_EQ(out,
-              "a=JSON.parse('\"it\\'s \\\\\\\\ ok\"'); b=JSON.parse('\"it\\'s \\\\\\\\ ok\"'); "
-              "c=__TEMPLATE_v__; d=__RAW_unknown__; e=__");
 }
 
 class PageScripts : public ::testing::Test {

@@ -1,8 +1,13 @@
 #include "bridge/page_scripts.hpp"
 #include "bridge/module_registry.hpp"
+#include "bridge/script_sources.hpp"
 #include "bridge_fixture.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <stdexcept>
 
 namespace nesk::bridge {
 namespace {
@@ -102,6 +107,56 @@ TEST(ModulePageScripts, DragScriptFollowsTheOperatingSystem) {
     for (const char* none : {"app", "resources", "image", "menu", "__SHELL_CHANNEL__"}) {
         EXPECT_FALSE(module_page_script(none, "macos")) << none;
     }
+}
+
+// Every template in bridge/scripts/, rendered by the bridge's own functions with the values they
+// pass: a placeholder left unfilled or a value with no placeholder throws here, before any page
+// could see it. A new script needs its row.
+TEST(BridgeScripts, EveryBridgeScriptMatchesTheValuesItIsRenderedWith) {
+    const auto all_page_scripts = [] {
+        ModuleRegistry modules;
+        EXPECT_FALSE(register_builtin_modules(modules));
+        for (bool freeze : {false, true}) {
+            PageScriptInputs in;
+            in.module_scripts = modules.page_scripts("linux");
+            in.settings.freeze_object_prototype = freeze;
+            page_scripts(in);
+        }
+    };
+    const auto request = [] { render_request_script(testing::test_key(), "linux"); };
+    const auto module = [](const char* name) {
+        return [name] { EXPECT_TRUE(module_page_script(name, "macos")) << name; };
+    };
+    const std::map<std::string_view, std::function<void()>> render_as_the_bridge_does = {
+        {"bootstrap", all_page_scripts},
+        {"core", all_page_scripts},
+        {"core_bundle", all_page_scripts},
+        {"dispatcher", all_page_scripts},
+        {"event", module("event")},
+        {"event_delivery", all_page_scripts},
+        {"message_channel", all_page_scripts},
+        {"metadata", all_page_scripts},
+        {"path", module("path")},
+        {"pattern", all_page_scripts},
+        {"process_ipc_message", request},
+        {"request", request},
+        {"webview_print", module("webview")},
+        {"window_drag", module("window")},
+    };
+    ASSERT_FALSE(scripts::all.empty());
+    for (const auto& script : scripts::all) {
+        const auto it = render_as_the_bridge_does.find(script.name);
+        if (it == render_as_the_bridge_does.end()) {
+            ADD_FAILURE() << script.name << ".js is not rendered here";
+            continue;
+        }
+        try {
+            it->second();
+        } catch (const std::logic_error& e) {
+            ADD_FAILURE() << script.name << ".js: " << e.what();
+        }
+    }
+    EXPECT_EQ(render_as_the_bridge_does.size(), scripts::all.size());
 }
 
 }  // namespace

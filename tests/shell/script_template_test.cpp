@@ -93,7 +93,11 @@ TEST(ScriptTemplate, EveryShellScriptMatchesTheValuesItIsRenderedWith) {
             ADD_FAILURE() << script.name << ".js is not rendered here";
             continue;
         }
-        EXPECT_NO_THROW(it->second()) << script.name << ".js";
+        try {
+            it->second();
+        } catch (const std::logic_error& e) {
+            ADD_FAILURE() << script.name << ".js: " << e.what();
+        }
     }
     EXPECT_EQ(render_as_the_shell_does.size(), scripts::all.size());
 }

@@ -65,7 +65,9 @@ std::vector<InitScript> page_scripts(const PageScriptInputs& in) {
     const std::string webview_label = json_string(in.webview_label);
     add(render_script(scripts::metadata, {{"window_label", window_label}, {"webview_label", webview_label}}));
     add(core_bundle(in.settings));
-    for (const auto& script : in.module_scripts) add("(function () { " + script + " })();");
+    // Each module's script runs in a function of its own, so its names stay its own.
+    const ScriptTemplate module_scope = ScriptTemplate::expression(scripts::module_scope);
+    for (const auto& script : in.module_scripts) add(module_scope.render({{"module", script}}));
     if (in.settings.plugin_global_scripts) {
         for (const auto& script : *in.settings.plugin_global_scripts) add(script);
     }

@@ -1,4 +1,7 @@
 #include "bridge/page_scripts.hpp"
+#include "bridge/channel.hpp"
+#include "bridge/event_delivery.hpp"
+#include "bridge/message_transport.hpp"
 #include "bridge/module_registry.hpp"
 #include "bridge/script_sources.hpp"
 #include "bridge_fixture.hpp"
@@ -127,19 +130,34 @@ TEST(BridgeScripts, EveryBridgeScriptMatchesTheValuesItIsRenderedWith) {
     const auto module = [](const char* name) {
         return [name] { EXPECT_TRUE(module_page_script(name, "macos")) << name; };
     };
+    // Every kind of message a channel sends, then its end.
+    const auto channel = [] {
+        Channel c(1, std::make_shared<ChannelDataQueue>(), [](std::string) {});
+        c.send(RawBytes{1});
+        c.send(json_body(boost::json::value(1)));
+        c.send(RawBytes(kMaxInlineRaw, 1));
+    };
     const std::map<std::string_view, std::function<void()>> render_as_the_bridge_does = {
         {"bootstrap", all_page_scripts},
+        {"channel_bytes", channel},
+        {"channel_end", channel},
+        {"channel_fetch", channel},
+        {"channel_message", channel},
+        {"console_error", [] { console_error_script("x"); }},
         {"core", all_page_scripts},
         {"core_bundle", all_page_scripts},
+        {"deliver_event", [] { event_delivery_script("e", nullptr, {}); }},
         {"dispatcher", all_page_scripts},
         {"event", module("event")},
         {"event_delivery", all_page_scripts},
         {"message_channel", all_page_scripts},
         {"metadata", all_page_scripts},
+        {"module_scope", all_page_scripts},
         {"path", module("path")},
         {"pattern", all_page_scripts},
         {"process_ipc_message", request},
         {"request", request},
+        {"run_callback", [] { run_callback_script(1, "[" + std::string(kJsonParseThreshold, ' ') + "]"); }},
         {"webview_print", module("webview")},
         {"window_drag", module("window")},
     };

@@ -5,12 +5,12 @@
 #include "bridge/module_registry.hpp"
 #include "bridge/script_sources.hpp"
 #include "bridge_fixture.hpp"
+#include "tests/every_script_rendered.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
-#include <stdexcept>
 
 namespace nesk::bridge {
 namespace {
@@ -161,20 +161,7 @@ TEST(BridgeScripts, EveryBridgeScriptMatchesTheValuesItIsRenderedWith) {
         {"webview_print", module("webview")},
         {"window_drag", module("window")},
     };
-    ASSERT_FALSE(scripts::all.empty());
-    for (const auto& script : scripts::all) {
-        const auto it = render_as_the_bridge_does.find(script.name);
-        if (it == render_as_the_bridge_does.end()) {
-            ADD_FAILURE() << script.name << ".js is not rendered here";
-            continue;
-        }
-        try {
-            it->second();
-        } catch (const std::logic_error& e) {
-            ADD_FAILURE() << script.name << ".js: " << e.what();
-        }
-    }
-    EXPECT_EQ(render_as_the_bridge_does.size(), scripts::all.size());
+    ::nesk::testing::expect_every_script_rendered(scripts::all, render_as_the_bridge_does);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "shell/ipc_relay.hpp"
 #include "shell/mouse_buttons.hpp"
 #include "shell/script_sources.hpp"
+#include "tests/every_script_rendered.hpp"
 
 namespace nesk {
 namespace {
@@ -86,20 +87,7 @@ TEST(ScriptTemplate, EveryShellScriptMatchesTheValuesItIsRenderedWith) {
         {"ipc_relay", [] { ipc_relay_script(); }},
         {"settled_notification_permission", [] { settled_notification_permission_script(); }},
     };
-    ASSERT_FALSE(scripts::all.empty());
-    for (const auto& script : scripts::all) {
-        const auto it = render_as_the_shell_does.find(script.name);
-        if (it == render_as_the_shell_does.end()) {
-            ADD_FAILURE() << script.name << ".js is not rendered here";
-            continue;
-        }
-        try {
-            it->second();
-        } catch (const std::logic_error& e) {
-            ADD_FAILURE() << script.name << ".js: " << e.what();
-        }
-    }
-    EXPECT_EQ(render_as_the_shell_does.size(), scripts::all.size());
+    ::nesk::testing::expect_every_script_rendered(scripts::all, render_as_the_shell_does);
 }
 
 }  // namespace

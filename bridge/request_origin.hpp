@@ -17,9 +17,9 @@ struct RequestOrigin {
 // Base URL of the packaged pages, served by the asset scheme.
 inline constexpr std::string_view kPackagedPagesBase = "shell://localhost";
 
-// Local when the origin is the asset scheme's own (scheme "shell", host "localhost"), has the
-// scheme, host and port of `packagedBase`, or uses one of `appSchemes`; remote otherwise,
-// including every origin that does not parse as an absolute URL.
+// Local when the origin is the asset scheme's own (scheme "shell", host "localhost"), is the
+// origin of `packagedBase`, or uses one of `appSchemes`; remote otherwise, including every text
+// that has no origin (not an absolute URL with a host).
 RequestOrigin classify_origin(std::string_view originUrl, std::string_view packagedBase,
                               std::span<const std::string> appSchemes);
 

@@ -1,5 +1,7 @@
 #include "bridge/scheme_transport.hpp"
 
+#include "base/ascii.hpp"
+
 #include "bridge/json_reader.hpp"
 #include "bridge/mime_type.hpp"
 #include "bridge/text_checks.hpp"
@@ -38,15 +40,6 @@ const std::vector<HttpHeader>& headers_of_reply(bool ok, bool bytes) {
     return ok ? (bytes ? ok_bytes : ok_json) : (bytes ? error_bytes : error_json);
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 std::string_view trim_http_whitespace(std::string_view s) {
     auto ws = [](char c) { return c == ' ' || c == '\t'; };
     while (!s.empty() && ws(s.front())) s.remove_prefix(1);
@@ -70,34 +63,6 @@ std::string_view encoded_command(std::string_view url) {
     std::string_view path = url.substr(at, end - at);
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     return path;
-}
-
-// The headers the transport reads, found in one pass; the first of repeated names counts.
-struct BridgeHeaders {
-    const std::string* content_type = nullptr;
-    const std::string* key = nullptr;
-    const std::string* origin = nullptr;
-    const std::string* success_id = nullptr;
-    const std::string* error_id = nullptr;
-};
-
-BridgeHeaders find_bridge_headers(const std::vector<HttpHeader>& headers) {
-    BridgeHeaders found;
-    for (const HttpHeader& h : headers) {
-        const std::string* value = &h.value;
-        auto take = [&](const std::string*& slot, std::string_view name) {
-            if (slot == nullptr && equals_ignoring_case(h.name, name)) slot = value;
-        };
-        switch (h.name.size()) {
-            case 6: take(found.origin, "Origin"); break;
-            case 11: take(found.error_id, "Shell-Error"); break;
-            case 12: take(found.content_type, "Content-Type"); break;
-            case 14: take(found.success_id, "Shell-Callback"); break;
-            case 16: take(found.key, "Shell-Invoke-Key"); break;
-            default: break;
-        }
-    }
-    return found;
 }
 
 // The header's value when present and plain text; otherwise null, with the refusal for it.
@@ -138,28 +103,29 @@ std::variant<BridgeRequest, std::string> parse_scheme_request(const HttpRequest&
                                                               RequestStorage& storage) {
     BridgeRequest out;
     out.command = percent_decode_lossy(encoded_command(request.url), storage.command);
-    const BridgeHeaders h = find_bridge_headers(request.headers);
 
     // A content type the page could not have set as plain text counts as raw bytes.
     std::string_view content_type = kOctetStream;
-    if (h.content_type != nullptr && is_visible_header_text(*h.content_type)) {
-        if (!is_mime_type(*h.content_type)) return std::string("unknown content type");
-        content_type = *h.content_type;
+    const std::string* type = request.header("Content-Type");
+    if (type != nullptr && is_visible_header_text(*type)) {
+        if (!is_mime_type(*type)) return std::string("unknown content type");
+        content_type = *type;
     }
 
     std::string_view refusal;
-    const std::string* key = visible(h.key, "missing Shell-Invoke-Key header",
+    const std::string* key = visible(request.header("Shell-Invoke-Key"), "missing Shell-Invoke-Key header",
                                      "Shell invoke key header value must be a string", refusal);
     if (key == nullptr) return std::string(refusal);
     out.key = *key;
 
-    const std::string* origin = visible(h.origin, "missing Origin header", "Origin header value must be a string", refusal);
+    const std::string* origin =
+        visible(request.header("Origin"), "missing Origin header", "Origin header value must be a string", refusal);
     if (origin == nullptr) return std::string(refusal);
     if (!is_absolute_url(*origin)) return std::string("Origin header is not a valid URL");
     out.origin_url = *origin;
 
-    for (auto [value, header, target] : {std::tuple{h.success_id, &kSuccessId, &out.success_id},
-                                         std::tuple{h.error_id, &kErrorId, &out.error_id}}) {
+    for (auto [value, header, target] : {std::tuple{request.header("Shell-Callback"), &kSuccessId, &out.success_id},
+                                         std::tuple{request.header("Shell-Error"), &kErrorId, &out.error_id}}) {
         std::optional<std::uint32_t> id = id_header(value, *header, refusal);
         if (!id) return std::string(refusal);
         *target = *id;
@@ -168,8 +134,8 @@ std::variant<BridgeRequest, std::string> parse_scheme_request(const HttpRequest&
     // Only these two exact types are read; anything else (parameters included) is refused
     // before the body is touched.
     const std::string_view exact = trim_http_whitespace(content_type);
-    const bool raw = equals_ignoring_case(exact, kOctetStream);
-    const bool json = equals_ignoring_case(exact, kJson);
+    const bool raw = ascii_iequals(exact, kOctetStream);
+    const bool json = ascii_iequals(exact, kJson);
     if (!raw && !json) return "content type " + std::string(content_type) + " is not implemented";
 
     BodyRead body = read_body();

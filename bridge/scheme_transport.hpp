@@ -2,7 +2,7 @@
 #pragma once
 
 #include "bridge/bridge_request.hpp"
-#include "shell/http.hpp"
+#include "base/http.hpp"
 #include "shell/web_view_port.hpp"
 
 #include <optional>

@@ -4,7 +4,7 @@
 #include "bridge/access_policy.hpp"
 #include "bridge/bridge_key.hpp"
 #include "bridge/bridge_request.hpp"
-#include "shell/http.hpp"
+#include "base/http.hpp"
 
 #include <array>
 #include <memory>

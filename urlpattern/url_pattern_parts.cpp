@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/ascii.hpp"
 #include "urlpattern/url_pattern_error.hpp"
 
 namespace nesk::urlpattern::detail {
@@ -289,15 +290,13 @@ private:
     std::size_t nextNumericName_ = 0;
 };
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 bool is_name_code_point(unsigned char c, bool first) {
     // Non-ASCII letters are allowed in names; every lead and continuation byte is accepted.
     if (c >= 0x80) return true;
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
-    return first ? letter : letter || is_ascii_digit(static_cast<char>(c));
+    const bool letter = ascii_is_alpha(static_cast<char>(c)) || c == '_' || c == '$';
+    return first ? letter : letter || ascii_is_digit(static_cast<char>(c));
 }
 
 std::vector<Token> tokenize(std::string_view input, TokenizePolicy policy) {
@@ -373,7 +372,7 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
             }
             continue;
         }
-        const bool customName = !part.name.empty() && !is_ascii_digit(part.name[0]);
+        const bool customName = !part.name.empty() && !ascii_is_digit(part.name[0]);
         bool needsGrouping =
             !part.suffix.empty() || (!part.prefix.empty() && part.prefix != options.prefix);
         if (!needsGrouping && customName && part.type == PartType::SegmentWildcard &&
@@ -383,7 +382,7 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
                 needsGrouping = !next->value.empty() &&
                                 is_name_code_point(static_cast<unsigned char>(next->value[0]), false);
             } else {
-                needsGrouping = !next->name.empty() && is_ascii_digit(next->name[0]);
+                needsGrouping = !next->name.empty() && ascii_is_digit(next->name[0]);
             }
         }
         if (!needsGrouping && part.prefix.empty() && previous &&

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ascii.hpp"
 #include "urlpattern/url_pattern_error.hpp"
 
 namespace nesk::urlpattern::detail {
@@ -45,19 +46,13 @@ std::string percent_encode(std::string_view text, EncodeSet set) {
     return out;
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string percent_decode(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-            hex_value(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && ascii_hex_value(text[i + 1]) >= 0 &&
+            ascii_hex_value(text[i + 2]) >= 0) {
+            out += static_cast<char>(ascii_hex_value(text[i + 1]) * 16 + ascii_hex_value(text[i + 2]));
             i += 2;
         } else {
             out += text[i];
@@ -66,20 +61,10 @@ std::string percent_decode(std::string_view text) {
     return out;
 }
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), ascii_lower);
-    return out;
-}
-
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool is_single_dot(std::string_view s) { return s == "." || lowered(s) == "%2e"; }
+bool is_single_dot(std::string_view s) { return s == "." || ascii_lower(s) == "%2e"; }
 bool is_double_dot(std::string_view s) {
-    const std::string l = lowered(s);
+    const std::string l = ascii_lower(s);
     return l == ".." || l == ".%2e" || l == "%2e." || l == "%2e%2e";
 }
 
@@ -116,9 +101,9 @@ std::optional<std::string> parse_ipv6(std::string_view text) {
     // "[...]" with hex digits, ":" and "." for an embedded IPv4 tail.
     if (text.size() < 3 || text.front() != '[' || text.back() != ']') return std::nullopt;
     for (char c : text.substr(1, text.size() - 2)) {
-        if (hex_value(c) < 0 && c != ':' && c != '.') return std::nullopt;
+        if (ascii_hex_value(c) < 0 && c != ':' && c != '.') return std::nullopt;
     }
-    return lowered(text);
+    return ascii_lower(text);
 }
 
 std::optional<std::string> parse_host(std::string_view text, bool special) {
@@ -137,7 +122,7 @@ std::optional<std::string> parse_host(std::string_view text, bool special) {
             return std::nullopt;
         }
     }
-    return lowered(decoded);
+    return ascii_lower(decoded);
 }
 
 // Digits only, at most 65535; empty gives none. The scheme's default port gives none as well.
@@ -146,7 +131,7 @@ bool parse_port(std::string_view text, std::string_view scheme, std::optional<st
     if (text.empty()) return true;
     unsigned long value = 0;
     for (char c : text) {
-        if (!is_digit(c)) return false;
+        if (!ascii_is_digit(c)) return false;
         value = value * 10 + static_cast<unsigned long>(c - '0');
         if (value > 65535) return false;
     }
@@ -305,11 +290,11 @@ std::optional<std::string_view> default_port(std::string_view scheme) {
 std::optional<UrlRecord> parse_url(std::string_view rawInput, const UrlRecord* base) {
     const std::string input = cleaned(rawInput);
     std::size_t schemeEnd = 0;
-    if (!input.empty() && is_alpha(input[0])) {
+    if (!input.empty() && ascii_is_alpha(input[0])) {
         schemeEnd = 1;
         while (schemeEnd < input.size() &&
-               (is_alpha(input[schemeEnd]) || is_digit(input[schemeEnd]) ||
-                input[schemeEnd] == '+' || input[schemeEnd] == '-' || input[schemeEnd] == '.')) {
+               (ascii_is_alnum(input[schemeEnd]) || input[schemeEnd] == '+' || input[schemeEnd] == '-' ||
+                input[schemeEnd] == '.')) {
             ++schemeEnd;
         }
         if (schemeEnd >= input.size() || input[schemeEnd] != ':') schemeEnd = 0;
@@ -320,7 +305,7 @@ std::optional<UrlRecord> parse_url(std::string_view rawInput, const UrlRecord* b
     }
 
     UrlRecord url;
-    url.scheme = lowered(std::string_view(input).substr(0, schemeEnd));
+    url.scheme = ascii_lower(std::string_view(input).substr(0, schemeEnd));
     const std::string_view rest = std::string_view(input).substr(schemeEnd + 1);
     const bool special = is_special_scheme(url.scheme);
 
@@ -359,12 +344,12 @@ std::optional<UrlRecord> parse_url(std::string_view rawInput, const UrlRecord* b
 
 std::string canonicalize_protocol(std::string_view value) {
     if (value.empty()) return {};
-    bool valid = is_alpha(value[0]);
+    bool valid = ascii_is_alpha(value[0]);
     for (char c : value) {
-        valid = valid && (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.');
+        valid = valid && (ascii_is_alnum(c) || c == '+' || c == '-' || c == '.');
     }
     if (!valid) throw UrlPatternError("invalid protocol \"" + std::string(value) + "\"");
-    return lowered(value);
+    return ascii_lower(value);
 }
 
 std::string canonicalize_username(std::string_view value) {
@@ -392,7 +377,7 @@ std::string canonicalize_hostname(std::string_view value) {
 std::string canonicalize_ipv6_hostname(std::string_view value) {
     std::string out;
     for (char c : value) {
-        if (hex_value(c) < 0 && c != '[' && c != ']' && c != ':') {
+        if (ascii_hex_value(c) < 0 && c != '[' && c != ']' && c != ':') {
             throw UrlPatternError("invalid IPv6 hostname \"" + std::string(value) + "\"");
         }
         out += ascii_lower(c);

@@ -99,8 +99,9 @@ std::optional<std::uint32_t> id_header(const std::string* value, const IdHeader&
 
 }  // namespace
 
-std::variant<BridgeRequest, std::string> parse_scheme_request(const HttpRequest& request, const BodyReader& read_body,
-                                                              RequestStorage& storage) {
+Result<BridgeRequest> parse_scheme_request(const HttpRequest& request, const BodyReader& read_body,
+                                           RequestStorage& storage) {
+    using Refusal = Result<BridgeRequest>;
     BridgeRequest out;
     out.command = percent_decode_lossy(encoded_command(request.url), storage.command);
 
@@ -108,26 +109,26 @@ std::variant<BridgeRequest, std::string> parse_scheme_request(const HttpRequest&
     std::string_view content_type = kOctetStream;
     const std::string* type = request.header("Content-Type");
     if (type != nullptr && is_visible_header_text(*type)) {
-        if (!is_mime_type(*type)) return std::string("unknown content type");
+        if (!is_mime_type(*type)) return Refusal::refused("unknown content type");
         content_type = *type;
     }
 
     std::string_view refusal;
     const std::string* key = visible(request.header("Shell-Invoke-Key"), "missing Shell-Invoke-Key header",
                                      "Shell invoke key header value must be a string", refusal);
-    if (key == nullptr) return std::string(refusal);
+    if (key == nullptr) return Refusal::refused(std::string(refusal));
     out.key = *key;
 
     const std::string* origin =
         visible(request.header("Origin"), "missing Origin header", "Origin header value must be a string", refusal);
-    if (origin == nullptr) return std::string(refusal);
-    if (!is_absolute_url(*origin)) return std::string("Origin header is not a valid URL");
+    if (origin == nullptr) return Refusal::refused(std::string(refusal));
+    if (!is_absolute_url(*origin)) return Refusal::refused("Origin header is not a valid URL");
     out.origin_url = *origin;
 
     for (auto [value, header, target] : {std::tuple{request.header("Shell-Callback"), &kSuccessId, &out.success_id},
                                          std::tuple{request.header("Shell-Error"), &kErrorId, &out.error_id}}) {
         std::optional<std::uint32_t> id = id_header(value, *header, refusal);
-        if (!id) return std::string(refusal);
+        if (!id) return Refusal::refused(std::string(refusal));
         *target = *id;
     }
 
@@ -136,23 +137,23 @@ std::variant<BridgeRequest, std::string> parse_scheme_request(const HttpRequest&
     const std::string_view exact = trim_http_whitespace(content_type);
     const bool raw = ascii_iequals(exact, kOctetStream);
     const bool json = ascii_iequals(exact, kJson);
-    if (!raw && !json) return "content type " + std::string(content_type) + " is not implemented";
+    if (!raw && !json) return Refusal::refused("content type " + std::string(content_type) + " is not implemented");
 
     BodyRead body = read_body();
     if (const auto* failure = std::get_if<BodyFailure>(&body)) {
-        return std::string(*failure == BodyFailure::TooLarge ? kBodyTooLargeText : kUnreadableBodyText);
+        return Refusal::refused(std::string(*failure == BodyFailure::TooLarge ? kBodyTooLargeText : kUnreadableBodyText));
     }
     storage.body = std::move(std::get<std::vector<std::uint8_t>>(body));
     if (raw) {
         out.body = std::span<const std::uint8_t>(storage.body);
     } else if (!storage.body.empty()) {
         const std::string_view text(reinterpret_cast<const char*>(storage.body.data()), storage.body.size());
-        if (auto error = check_json(text)) return std::move(*error);
+        if (auto error = check_json(text)) return Refusal::refused(std::move(*error));
         out.body = JsonView{text};
     }  // an empty JSON body stands for {}
 
     out.headers = request.headers;
-    return out;
+    return {std::move(out), {}};
 }
 
 HttpResponse scheme_reply(const BridgeReply& reply) {
@@ -188,9 +189,9 @@ std::optional<HttpResponse> serve_scheme_request(const HttpRequest& request, boo
 
     RequestStorage storage;
     auto parsed = parse_scheme_request(request, read_body, storage);
-    if (auto* refusal = std::get_if<std::string>(&parsed)) return scheme_refusal(500, *refusal);
+    if (!parsed) return scheme_refusal(500, parsed.error);
 
-    std::optional<BridgeReply> reply = dispatch(std::get<BridgeRequest>(parsed));
+    std::optional<BridgeReply> reply = dispatch(*parsed);
     if (!reply) return std::nullopt;
     return scheme_reply(*reply);
 }

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "assets/content_sniffer.hpp"
-#include "assets/text_decoding.hpp"
+#include "base/percent_decoding.hpp"
+#include "base/utf8.hpp"
 
 namespace nesk::assets {
 namespace {
@@ -100,7 +101,8 @@ HttpResponse answer_shell_request(const AssetTable& table, std::string_view requ
     response.headers.push_back({std::string(kAllowOrigin), std::string(window_origin)});
 
     if (raw_path.ends_with('/')) raw_path.remove_suffix(1);
-    std::string path = utf8_lossy(percent_decode(raw_path));
+    std::string decoded;
+    std::string path(percent_decode_lossy(raw_path, decoded));
     if (path.starts_with('/')) path.erase(0, 1);
     if (path.empty()) path = "index.html";
 

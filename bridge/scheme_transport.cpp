@@ -1,6 +1,7 @@
 #include "bridge/scheme_transport.hpp"
 
 #include "base/ascii.hpp"
+#include "base/percent_decoding.hpp"
 
 #include "bridge/json_reader.hpp"
 #include "bridge/mime_type.hpp"

@@ -1,6 +1,5 @@
 #include "bridge/text_checks.hpp"
 
-#include "assets/text_decoding.hpp"
 #include "base/ascii.hpp"
 
 namespace nesk::bridge {
@@ -21,33 +20,6 @@ std::optional<std::uint32_t> parse_u32(std::string_view text) {
         if (value > 0xFFFFFFFFull) return std::nullopt;
     }
     return static_cast<std::uint32_t>(value);
-}
-
-std::string_view percent_decode_lossy(std::string_view text, std::string& storage) {
-    // One pass that decodes and notes whether any byte needs the UTF-8 check.
-    storage.resize(text.size());
-    std::size_t out = 0;
-    bool escaped = false;
-    unsigned char high = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '%' && i + 2 < text.size()) {
-            const int a = ascii_hex_value(text[i + 1]), b = ascii_hex_value(text[i + 2]);
-            if (a >= 0 && b >= 0) {
-                c = static_cast<char>(a * 16 + b);
-                i += 2;
-                escaped = true;
-            }
-        }
-        high |= static_cast<unsigned char>(c);
-        storage[out++] = c;
-    }
-    storage.resize(out);
-    if ((high & 0x80) != 0) {
-        if (!assets::is_valid_utf8(storage)) storage = assets::utf8_lossy(storage);
-        return storage;
-    }
-    return escaped ? std::string_view(storage) : text;
 }
 
 bool is_absolute_url(std::string_view text) {

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace nesk::bridge {
@@ -13,11 +12,6 @@ bool is_visible_header_text(std::string_view text);
 
 // A decimal unsigned 32-bit number: digits only, no sign, no surrounding space.
 std::optional<std::uint32_t> parse_u32(std::string_view text);
-
-// Percent-decodes `text` (a malformed escape stays as written) and replaces every byte
-// sequence that is not valid UTF-8 by U+FFFD. The result is `text` itself when nothing needs
-// decoding, else `storage` holding the decoded text.
-std::string_view percent_decode_lossy(std::string_view text, std::string& storage);
 
 // True when `text` has the shape of a serialized absolute URL: a scheme, ':', no space or
 // control character, and a host for the schemes that need one.

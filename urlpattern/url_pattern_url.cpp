@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/ascii.hpp"
+#include "base/percent_decoding.hpp"
 #include "urlpattern/url_pattern_error.hpp"
 
 namespace nesk::urlpattern::detail {
@@ -45,22 +46,6 @@ std::string percent_encode(std::string_view text, EncodeSet set) {
     percent_encode_into(out, text, set);
     return out;
 }
-
-
-std::string percent_decode(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && ascii_hex_value(text[i + 1]) >= 0 &&
-            ascii_hex_value(text[i + 2]) >= 0) {
-            out += static_cast<char>(ascii_hex_value(text[i + 1]) * 16 + ascii_hex_value(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 
 bool is_single_dot(std::string_view s) { return s == "." || ascii_lower(s) == "%2e"; }
 bool is_double_dot(std::string_view s) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "assets/text_decoding.hpp"
+#include "base/utf8.hpp"
 #include "shell/fatal.hpp"
 
 namespace nesk::macos {
@@ -18,7 +18,7 @@ namespace nesk::macos {
 inline NSString* ns_string(std::string_view text) {
     NSString* s = [[NSString alloc] initWithBytes:text.data() length:text.size() encoding:NSUTF8StringEncoding];
     if (s) return s;
-    const std::string repaired = assets::utf8_lossy(text);
+    const std::string repaired = utf8_lossy(text);
     s = [[NSString alloc] initWithBytes:repaired.data() length:repaired.size() encoding:NSUTF8StringEncoding];
     return s ? s : @"";
 }

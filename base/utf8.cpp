@@ -1,10 +1,8 @@
-#include "assets/text_decoding.hpp"
+#include "base/utf8.hpp"
 
 #include <cstdint>
 
-#include "base/ascii.hpp"
-
-namespace nesk::assets {
+namespace nesk {
 namespace {
 
 // Length of the well-formed UTF-8 sequence at the start of `s`, or the length of its maximal
@@ -40,21 +38,6 @@ int next_sequence(std::string_view s) {
 
 }  // namespace
 
-std::string percent_decode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && ascii_hex_value(text[i + 1]) >= 0 &&
-            ascii_hex_value(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(ascii_hex_value(text[i + 1]) * 16 + ascii_hex_value(text[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
 std::string utf8_lossy(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
@@ -80,4 +63,4 @@ bool is_valid_utf8(std::string_view bytes) {
     return true;
 }
 
-}  // namespace nesk::assets
+}  // namespace nesk

@@ -1,14 +1,11 @@
-// Percent-decoding and lossy UTF-8 reading for request paths and packaged pages.
+// Reading bytes as UTF-8: the check and the lossy repair every text from a page, a request path
+// or a packaged file goes through before it is shown or compared.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
-namespace nesk::assets {
-
-// Each "%" followed by two hexadecimal digits becomes that byte; any other "%" stays as it is.
-std::string percent_decode(std::string_view text);
+namespace nesk {
 
 // The bytes read as UTF-8, each maximal invalid subsequence replaced by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
@@ -16,4 +13,4 @@ std::string utf8_lossy(std::string_view bytes);
 // True when the bytes are already well-formed UTF-8 (so utf8_lossy would return them unchanged).
 bool is_valid_utf8(std::string_view bytes);
 
-}  // namespace nesk::assets
+}  // namespace nesk

@@ -24,8 +24,6 @@ struct ShellHooks {
     // Whether a page listens for "shell://close-requested" on that window; one that does keeps
     // the window open.
     std::function<bool(std::string_view window_label)> close_listener_registered;
-    // A window's web view came to life, or (null) went away.
-    std::function<void(std::string_view window_label, WebViewHandle* web_view)> web_view_created;
 };
 
 // The origin a window's web view shows: "shell://localhost" for packaged pages, otherwise the

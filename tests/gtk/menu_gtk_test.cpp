@@ -57,7 +57,7 @@ protected:
         WindowSpec spec;
         spec.url = WindowUrl::packaged("index.html");
         spec.incognito = true;
-        host_ = create_web_view(window_, spec, std::move(hooks), loop_, [](const PageEvent&) {}, "main", "nesk.test",
+        host_ = create_web_view(window_, spec, std::move(hooks), loop_, [](const PageEvent&) {}, "main", AppIdentity{.identifier = "nesk.test"},
                                 "shell://localhost/");
         gtk_box_pack_start(GTK_BOX(box_), host_->widget(), TRUE, TRUE, 0);
         MenuActions actions;

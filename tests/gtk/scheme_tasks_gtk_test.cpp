@@ -102,7 +102,7 @@ protected:
         spec.url = WindowUrl::packaged("index.html");
         spec.incognito = true;
         host_ = create_web_view(window_, spec, std::move(hooks), loop_, [](const PageEvent&) {}, "main",
-                                "chat.nesk-messenger.nesk", "shell://localhost/");
+                                AppIdentity{.identifier = "chat.nesk-messenger.nesk"}, "shell://localhost/");
         gtk_container_add(GTK_CONTAINER(window_), host_->widget());
         gtk_widget_show_all(GTK_WIDGET(window_));
     }

@@ -75,7 +75,7 @@ protected:
         spec.url = WindowUrl::packaged("index.html");
         spec.incognito = true;
         host_ = create_web_view(window_, spec, std::move(hooks), loop_, [](const PageEvent&) {}, "main",
-                                "chat.nesk-messenger.nesk", "shell://localhost/");
+                                AppIdentity{.identifier = "chat.nesk-messenger.nesk"}, "shell://localhost/");
         g_signal_connect(host_->webkit_view(), "context-menu", G_CALLBACK(&SpellingInEngine::on_menu), &menu_);
         gtk_container_add(GTK_CONTAINER(window_), host_->widget());
         gtk_widget_show_all(GTK_WIDGET(window_));

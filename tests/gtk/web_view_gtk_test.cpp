@@ -99,7 +99,7 @@ protected:
         spec.incognito = true;  // nothing of these runs is kept on disk
         host_ = create_web_view(window_, spec, std::move(hooks), loop_,
                                 [this](const PageEvent& e) { page_events_.push_back(e); }, "main",
-                                "chat.nesk-messenger.nesk", web_origin_);
+                                AppIdentity{.identifier = "chat.nesk-messenger.nesk"}, web_origin_);
         gtk_container_add(GTK_CONTAINER(window_), host_->widget());
         gtk_widget_show_all(GTK_WIDGET(window_));
     }

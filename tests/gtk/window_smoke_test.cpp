@@ -45,14 +45,12 @@ TEST_F(GtkSmoke, WindowOpensAsConfiguredAndClosesThroughTheCore) {
     MainLoopSource source(loop);
     std::vector<std::string> page_events;
     bool stopped = false;
-    std::unique_ptr<Window> window = std::make_unique<Window>(nullptr, window_attributes(nesk_window()), loop, nullptr);
-    loop.attach({.wake = [] { MainLoopSource::wake(); },
-                 .stop = [&] { stopped = true; },
-                 .close_window = [&](WindowId) { window->close(); },
-                 .set_inner_size = {}});
+    auto owned = std::make_unique<Window>(nullptr, window_attributes(nesk_window()), loop, nullptr);
+    Window* window = owned.get();
+    loop.attach({.wake = [] { MainLoopSource::wake(); }, .stop = [&] { stopped = true; }});
     loop.set_page_event_sink([&](const PageEvent& e) { page_events.push_back(e.name); });
     loop.launch_finished();
-    loop.windows().insert(window->id(), window->record(Theme::Light));
+    loop.windows().insert(window->id(), window->record(Theme::Light), std::move(owned));
     window->show();
 
     GtkWidget* content = GTK_WIDGET(window->content());

@@ -19,12 +19,8 @@
 namespace nesk {
 namespace {
 
-[[noreturn]] void fail_build(const std::string& description) {
-    fatal("error while running NESK: " + description);
-}
-
 void check_step(const std::optional<std::string>& error) {
-    if (error) fail_build(*error);
+    if (error) fail_run(*error);
 }
 
 }  // namespace

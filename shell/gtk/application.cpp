@@ -101,7 +101,7 @@ private:
         if (g_application_register(G_APPLICATION(app_), nullptr, &error)) return;
         std::string message = error ? error->message : "unknown error";
         g_clear_error(&error);
-        fatal("error while running NESK: " + message);
+        fail_run(message);
     }
 
     static gboolean on_terminate_signal(gpointer self) {
@@ -114,7 +114,7 @@ private:
         try {
             app->activate();
         } catch (const std::exception& e) {
-            fatal(std::string("error while running NESK: ") + e.what());
+            fail_run(e.what());
         }
     }
 

@@ -78,7 +78,7 @@ public:
             const MenuModel model = build_default_menu(context_->identity, localized_application_name());
             install_main_menu(build_menu_bar(model), model);
         } catch (const std::exception& e) {
-            fatal(std::string("error while running NESK: ") + e.what());
+            fail_run(e.what());
         }
 
         [app run];

@@ -6,22 +6,15 @@
 #include <boost/json/serialize.hpp>
 #include <thread>
 
+#include "config/compiled_in.hpp"
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/window.hpp"
 
 namespace nesk::gtk {
 namespace {
 
-WindowSpec nesk_window() {
-    WindowSpec spec;
-    spec.title = "NESK";
-    spec.width = 1080;
-    spec.height = 780;
-    spec.minWidth = 380;
-    spec.minHeight = 560;
-    spec.titleBarStyle = TitleBarStyle::Overlay;
-    return spec;
-}
+// The main window as NESK is built with it.
+WindowSpec nesk_window() { return compiled_window_spec(WindowUrl::packaged("index.html")); }
 
 // Iterates the default main context until `done` or about ten seconds have passed.
 template <class F>

@@ -35,12 +35,6 @@ const WindowRecord* WindowStore::find(WindowId id) const {
     return it == windows_.end() ? nullptr : &it->second.record;
 }
 
-std::optional<WindowId> WindowStore::find_label(std::string_view label) const {
-    for (const auto& [id, entry] : windows_)
-        if (entry.record.label == label) return id;
-    return std::nullopt;
-}
-
 std::vector<WindowId> WindowStore::ids() const {
     std::vector<WindowId> ids;
     ids.reserve(windows_.size());

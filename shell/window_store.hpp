@@ -62,7 +62,6 @@ public:
     std::optional<WindowRecord> remove(WindowId id);
     WindowRecord* find(WindowId id);
     const WindowRecord* find(WindowId id) const;
-    std::optional<WindowId> find_label(std::string_view label) const;
     bool empty() const { return windows_.empty(); }
     std::size_t size() const { return windows_.size(); }
     std::vector<WindowId> ids() const;

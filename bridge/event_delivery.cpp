@@ -1,5 +1,8 @@
 #include "bridge/event_delivery.hpp"
 
+#include "base/script_template.hpp"
+#include "bridge/script_sources.hpp"
+
 #include <boost/json/serialize.hpp>
 #include <boost/json/string.hpp>
 
@@ -34,10 +37,10 @@ std::string event_delivery_script(std::string_view event, const boost::json::val
         ids += std::to_string(listener_ids[i]);
     }
     ids.push_back(']');
-    return "(function () { const deliver = window['__internal_unstable_listeners_function_id__']; "
-           "if (deliver) { deliver({ event: " +
-           boost::json::serialize(boost::json::string(event)) + ", payload: " + boost::json::serialize(payload) +
-           " }, " + ids + ") } })()";
+    static const ScriptTemplate deliver = ScriptTemplate::expression(scripts::deliver_event);
+    const std::string event_text = boost::json::serialize(boost::json::string(event));
+    const std::string payload_text = boost::json::serialize(payload);
+    return deliver.render({{"event", event_text}, {"payload", payload_text}, {"listener_ids", ids}});
 }
 
 }  // namespace nesk::bridge

@@ -1,16 +1,15 @@
 #include "bridge/message_transport.hpp"
 
+#include "base/script_template.hpp"
 #include "bridge/json_reader.hpp"
-#include "bridge/script_template.hpp"
+#include "bridge/script_sources.hpp"
 #include "bridge/text_checks.hpp"
 
-#include <cstdio>
+#include <charconv>
 
 namespace nesk::bridge {
 
 namespace {
-
-constexpr std::string_view kRunCallback = "window.__SHELL_INTERNALS__.runCallback(";
 
 std::string missing(std::string_view member) { return "missing field `" + std::string(member) + "`"; }
 
@@ -196,28 +195,23 @@ std::string body_json_text(const BridgeBody& body) {
     return std::get<JsonText>(body).text;
 }
 
+std::string run_callback_call(std::uint32_t id, std::string_view value) {
+    // Runs per bridge call: the template is split once, the id written without allocating.
+    static const ScriptTemplate call = ScriptTemplate::expression(scripts::run_callback);
+    char digits[10];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), id);
+    return call.render({{"id", std::string_view(digits, static_cast<std::size_t>(written.ptr - digits))},
+                        {"value", value}});
+}
+
 std::string run_callback_script(std::uint32_t id, std::string_view json_text) {
-    char digits[16];
-    const int id_length = std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(id));
-    std::string out;
-    out.reserve(kRunCallback.size() + std::size_t(id_length) + 2 + json_text.size() + 1);
-    out += kRunCallback;
-    out.append(digits, std::size_t(id_length));
-    out += ", ";
     const bool structured = !json_text.empty() && (json_text.front() == '{' || json_text.front() == '[');
     if (structured && json_text.size() > kJsonParseThreshold) {
-        std::string expression = json_parse_expression(json_text);
+        const std::string expression = json_parse_expression(json_text);
         // The expression adds "JSON.parse('" and "')" (14 characters) to the escaped text.
-        if (expression.size() - 14 <= kMaxJsonParseLiteral) {
-            out += expression;
-        } else {
-            out += json_text;
-        }
-    } else {
-        out += json_text;
+        if (expression.size() - 14 <= kMaxJsonParseLiteral) return run_callback_call(id, expression);
     }
-    out += ")";
-    return out;
+    return run_callback_call(id, json_text);
 }
 
 std::string reply_script(const BridgeRequest& request, const BridgeReply& reply) {
@@ -227,10 +221,10 @@ std::string reply_script(const BridgeRequest& request, const BridgeReply& reply)
 }
 
 std::string console_error_script(std::string_view description) {
-    std::string out = "console.error(";
-    append_json_string(out, description);
-    out += ")";
-    return out;
+    static const ScriptTemplate call = ScriptTemplate::expression(scripts::console_error);
+    std::string quoted;
+    append_json_string(quoted, description);
+    return call.render({{"description", quoted}});
 }
 
 std::optional<std::string> serve_page_message(std::string_view text, std::string_view frame_url,

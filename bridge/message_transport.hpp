@@ -32,8 +32,12 @@ std::variant<BridgeRequest, UnreadableMessage> parse_page_message(std::string_vi
 // The page-side value of a body: JSON text, or a JSON array of the byte values.
 std::string body_json_text(const BridgeBody& body);
 
-// `window.__SHELL_INTERNALS__.runCallback(<id>, <value>)`, where large objects and arrays are
-// passed through JSON.parse.
+// `window.__SHELL_INTERNALS__.runCallback(<id>, <value>)`: the one call that hands the page a
+// callback's value; `value` is a script expression.
+std::string run_callback_call(std::uint32_t id, std::string_view value);
+
+// The run_callback_call with a JSON answer, where large objects and arrays are passed through
+// JSON.parse.
 std::string run_callback_script(std::uint32_t id, std::string_view json_text);
 
 // The script answering `request` with `reply`.

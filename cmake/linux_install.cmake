@@ -7,7 +7,9 @@
 # nesk_desktop_files; nothing here repeats a name, a text or an identifier.
 include(GNUInstallDirs)
 
-add_executable(nesk_desktop_files config/tools/desktop_files.cpp)
+add_executable(nesk_desktop_files
+  config/tools/desktop_files.cpp
+)
 target_link_libraries(nesk_desktop_files PRIVATE nesk_values nesk_icon)
 
 set(NESK_DESKTOP_DIR ${CMAKE_BINARY_DIR}/desktop)

@@ -1,9 +1,9 @@
 #include "shell/desktop_notification.hpp"
 
+#include "base/script_template.hpp"
 #include "config/desktop_files.hpp"
 #include "shell/media_permission.hpp"
 #include "shell/script_sources.hpp"
-#include "shell/script_template.hpp"
 
 namespace nesk {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/script_template.hpp"
 #include "shell/script_sources.hpp"
 
 namespace nesk {
@@ -17,26 +18,28 @@ std::uint32_t unsigned_points(double v) {
 
 }  // namespace
 
-std::vector<ScriptValue> history_button_values(const HistoryButtonEvent& e) {
-    const char* navigation = "";
+std::string history_button_script(const HistoryButtonEvent& e) {
+    static const ScriptTemplate script(scripts::history_button);
+    std::string_view navigation;
     if (e.release) navigation = e.button == HistoryButton::Back ? "back" : "forward";
-    return {
-        {"x", std::to_string(unsigned_points(e.x))},
-        {"y", std::to_string(unsigned_points(e.y))},
+    const std::string x = std::to_string(unsigned_points(e.x));
+    const std::string y = std::to_string(unsigned_points(e.y));
+    const std::string button = std::to_string(static_cast<int>(e.button));
+    const std::string buttons = std::to_string(e.buttons);
+    const std::string detail = std::to_string(e.click_count);
+    return script.render({
+        {"x", x},
+        {"y", y},
         {"type", e.release ? "mouseup" : "mousedown"},
-        {"button", std::to_string(static_cast<int>(e.button))},
-        {"buttons", std::to_string(e.buttons)},
-        {"detail", std::to_string(e.click_count)},
+        {"button", button},
+        {"buttons", buttons},
+        {"detail", detail},
         {"ctrl", js_bool(e.ctrl)},
         {"alt", js_bool(e.alt)},
         {"shift", js_bool(e.shift)},
         {"meta", js_bool(e.meta)},
         {"navigation", navigation},
-    };
-}
-
-std::string history_button_script(const HistoryButtonEvent& e) {
-    return render_script(scripts::history_button, history_button_values(e));
+    });
 }
 
 std::int64_t HistoryButtonClicks::press(HistoryButton button, std::uint32_t time_ms, std::uint32_t double_click_ms) {

@@ -5,9 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
-
-#include "shell/script_template.hpp"
 
 namespace nesk {
 
@@ -34,9 +31,6 @@ inline constexpr std::uint32_t pressed_button_bit(int button_number) { return 1u
 // was not cancelled, calls history.back() or history.forward(). Coordinates are cut to
 // unsigned integers.
 std::string history_button_script(const HistoryButtonEvent& event);
-
-// The values history_button_script fills into its template.
-std::vector<ScriptValue> history_button_values(const HistoryButtonEvent& event);
 
 // The click count and the held history buttons, for a platform whose button events carry
 // neither: a press of the same button within the double-click time of its last press counts

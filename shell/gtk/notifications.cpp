@@ -55,6 +55,7 @@ void keep_decided_notification_permission(WebKitUserContentManager* content) {
 struct DesktopNotifications::PendingCall {
     DesktopNotifications* self;
     NotificationTracker::PageId page;
+    bool notify_after = false;  // a capabilities query that a notification waits for
 };
 
 DesktopNotifications::DesktopNotifications(WebKitWebView* view, GtkWindow* window, const AppIdentity& identity,
@@ -78,9 +79,9 @@ DesktopNotifications::DesktopNotifications(WebKitWebView* view, GtkWindow* windo
                                                                     G_DBUS_SIGNAL_FLAGS_NONE,
                                                                     &DesktopNotifications::on_signal, this, nullptr));
     }
-    g_dbus_connection_call(bus_, kService, kPath, kInterface, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
-                           G_DBUS_CALL_FLAGS_NONE, -1, cancellable_, &DesktopNotifications::on_capabilities,
-                           new PendingCall{this, 0});
+    // A service that is not running yet is not started for this: it starts with the first
+    // notification, which asks again.
+    ask_capabilities(G_DBUS_CALL_FLAGS_NO_AUTO_START, std::nullopt);
 }
 
 DesktopNotifications::~DesktopNotifications() {
@@ -122,8 +123,26 @@ void DesktopNotifications::show(WebKitNotification* notification) {
         tracker_.failed(id);
         return;
     }
-    const gchar* title = webkit_notification_get_title(notification);
-    const gchar* body = webkit_notification_get_body(notification);
+    if (capabilities_known_) {
+        notify(id);
+    } else {
+        // Replies come in the order of the calls, so notifications keep theirs.
+        ask_capabilities(G_DBUS_CALL_FLAGS_NONE, id);
+    }
+}
+
+void DesktopNotifications::ask_capabilities(GDBusCallFlags flags,
+                                            std::optional<NotificationTracker::PageId> then_notify) {
+    g_dbus_connection_call(bus_, kService, kPath, kInterface, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
+                           flags, -1, cancellable_, &DesktopNotifications::on_capabilities,
+                           new PendingCall{this, then_notify.value_or(0), then_notify.has_value()});
+}
+
+void DesktopNotifications::notify(NotificationTracker::PageId id) {
+    auto it = live_.find(id);
+    if (it == live_.end()) return;  // closed by the page while the service was asked
+    const gchar* title = webkit_notification_get_title(it->second);
+    const gchar* body = webkit_notification_get_body(it->second);
     const NotifyRequest request =
         notify_request(PageNotification{title ? title : "", body ? body : ""}, desktop_, body_markup_);
     g_dbus_connection_call(bus_, kService, kPath, kInterface, "Notify", notify_parameters(request),
@@ -152,15 +171,22 @@ void DesktopNotifications::on_capabilities(GObject* source, GAsyncResult* result
     GError* failure = nullptr;
     GlibPtr<GVariant, g_variant_unref> reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &failure));
     GlibPtr<GError, g_error_free> error(failure);
-    // Cancelled, or no service yet: keep escaping.
-    if (!reply) return;
+    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+    DesktopNotifications* self = call->self;
+    // No service: keep escaping; a waiting notification is still sent and fails on its own.
+    if (reply) self->read_capabilities(reply.get());
+    if (call->notify_after) self->notify(call->page);
+}
+
+void DesktopNotifications::read_capabilities(GVariant* reply) {
     bool markup = false;
     GVariantIter* iter = nullptr;
     const gchar* cap = nullptr;
-    g_variant_get(reply.get(), "(as)", &iter);
+    g_variant_get(reply, "(as)", &iter);
     GlibPtr<GVariantIter, g_variant_iter_free> caps(iter);
     while (g_variant_iter_loop(caps.get(), "&s", &cap)) markup = markup || g_strcmp0(cap, "body-markup") == 0;
-    call->self->body_markup_ = markup;
+    body_markup_ = markup;
+    capabilities_known_ = true;
 }
 
 void DesktopNotifications::on_page_closed(WebKitNotification* notification, gpointer data) {

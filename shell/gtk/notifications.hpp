@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,9 @@ private:
     static void on_capabilities(GObject* source, GAsyncResult* result, gpointer call);
 
     void show(WebKitNotification* notification);
+    void ask_capabilities(GDBusCallFlags flags, std::optional<NotificationTracker::PageId> then_notify);
+    void notify(NotificationTracker::PageId id);
+    void read_capabilities(GVariant* reply);
     void withdraw(NotificationTracker::DesktopId id);
     void close_in_page(NotificationTracker::PageId id);
     void forget(NotificationTracker::PageId id);
@@ -62,6 +66,7 @@ private:
     std::vector<guint> subscriptions_;
     std::vector<gulong> view_handlers_;
     bool body_markup_ = true;  // escape until the service says it reads plain text
+    bool capabilities_known_ = false;
     NotificationTracker tracker_;
     std::map<NotificationTracker::PageId, WebKitNotification*> live_;
     std::map<NotificationTracker::DesktopId, std::string> activation_tokens_;

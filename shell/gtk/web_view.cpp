@@ -50,7 +50,6 @@ public:
         context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
         confine_web_context(context_.get(), identity.identifier);
         grant_notifications_at_start(context_.get(), web_origin_);
-        enable_spelling(context_.get());
         schemes_ = SchemeTasks::install(context_.get(), std::move(hooks.schemes), loop_);
 
         content_.reset(webkit_user_content_manager_new());
@@ -71,6 +70,7 @@ public:
         page_ui_.emplace(window_, view_.get(), [this] { return committed_url_; }, web_origin_);
         history_buttons_.emplace(view_.get(), [this](std::string script) { evaluate_script(std::move(script)); });
         first_map_ = signals_.connect(view_.get(), "map", G_CALLBACK(&Host::on_first_map), this);
+        first_load_ = signals_.connect(view_.get(), "load-changed", G_CALLBACK(&Host::on_first_load), this);
         if (spec.dragDropEnabled) {
             drags_ = std::make_unique<DragInterception>(GTK_WIDGET(view_.get()),
                                                         [this](DragEvent event) { report_drag(std::move(event)); });
@@ -135,6 +135,15 @@ private:
         self->signals_.disconnect(self->first_map_);
     }
 
+    // Loading the dictionaries holds the main thread for tens of milliseconds: done once the
+    // first page has committed (or its load has ended), so the page never waits for them.
+    static void on_first_load(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED) return;
+        auto* self = static_cast<Host*>(data);
+        self->signals_.disconnect(self->first_load_);
+        enable_spelling(self->context_.get());
+    }
+
     GtkWindow* window_;
     EventLoop& loop_;
     PageEventSink page_events_;
@@ -153,6 +162,7 @@ private:
     std::optional<HistoryButtons> history_buttons_;
     SignalConnections signals_;
     gulong first_map_ = 0;
+    gulong first_load_ = 0;
     std::unique_ptr<DragInterception> drags_;
     std::optional<DesktopNotifications> notifications_;
 };

@@ -179,6 +179,12 @@ async function events() {
   window.__internal_unstable_listeners_object_id__ = { ev: { 5: { target: 'main', handlerId } } }
   window.__internal_unstable_listeners_function_id__({ event: 'ev', payload: 1 }, [6, 5])
   assert.deepStrictEqual(seen, [{ event: 'ev', payload: 1, id: 5 }])
+  // The script the bridge evaluates for an event reaches the same listener.
+  vm.runInContext(input.event, window)
+  assert.strictEqual(seen.length, 2)
+  assert.deepStrictEqual(JSON.parse(JSON.stringify(seen[1])), { event: 'ev', payload: 1, id: 5 })
+  // Before the page scripts have run, the event goes nowhere and nothing throws.
+  vm.runInContext(input.event, vm.createContext({ window: {} }))
   window.__SHELL_EVENT_PLUGIN_INTERNALS__.unregisterListener('ev', 5)
   assert.ok(!internals.callbacks.has(handlerId))
 }
@@ -238,8 +244,42 @@ async function dragRegions() {
   assert.deepStrictEqual(commands().slice(before), ['plugin:window|internal_toggle_maximize'])
 }
 
+// A channel's scripts against the two internals they call: messages arrive in order with their
+// index, the large one after its fetch; a fetch that fails goes to console.error only.
+async function channelMessages() {
+  const run = async (fetched) => {
+    const page = { calls: [], invoked: [], errors: [] }
+    const sandbox = {
+      __SHELL_INTERNALS__: {
+        runCallback: (id, data) => page.calls.push([id, data]),
+        invoke: (...args) => { page.invoked.push(args); return fetched }
+      },
+      console: { error: (e) => page.errors.push(e) }
+    }
+    sandbox.window = sandbox
+    vm.createContext(sandbox)
+    for (const script of input.channel) vm.runInContext(script, sandbox)
+    await new Promise((resolve) => setTimeout(resolve, 0))
+    return page
+  }
+  const ok = await run(Promise.resolve('fetched'))
+  assert.deepStrictEqual(Array.from(new Uint8Array(ok.calls[0][1].message)), [1, 2])
+  assert.deepStrictEqual(JSON.parse(JSON.stringify(ok.calls.slice(1))),
+    [[41, { message: { a: 1 }, index: 1 }], [41, { end: true, index: 3 }], [41, { message: 'fetched', index: 2 }]])
+  assert.deepStrictEqual([ok.calls[0][0], ok.calls[0][1].index], [41, 0])
+  assert.strictEqual(ok.invoked.length, 1)
+  const [command, payload, options] = ok.invoked[0]
+  assert.deepStrictEqual([command, payload], ['plugin:__SHELL_CHANNEL__|fetch', null])
+  assert.match(options.headers['Shell-Channel-Id'], /^\d+$/)
+  assert.deepStrictEqual(ok.errors, [])
+
+  const failed = await run(Promise.reject('gone'))
+  assert.deepStrictEqual(failed.calls.map((c) => c[1].index), [0, 1, 3])
+  assert.deepStrictEqual(failed.errors, ['gone'])
+}
+
 ;(async () => {
-  for (const test of [globals, refusedPrint, headersAndBodies, fallback, events, dragRegions]) {
+  for (const test of [globals, refusedPrint, headersAndBodies, fallback, events, channelMessages, dragRegions]) {
     try {
       await test()
     } catch (e) {

@@ -1,4 +1,6 @@
-// Runs the rendered page scripts under node against a fake window, when node is installed.
+// Runs the rendered page scripts under node against a fake window.
+#include "bridge/channel.hpp"
+#include "bridge/event_delivery.hpp"
 #include "bridge/module_registry.hpp"
 #include "bridge/page_scripts.hpp"
 #include "bridge_fixture.hpp"
@@ -13,7 +15,6 @@
 namespace nesk::bridge {
 namespace {
 
-#ifdef NESK_NODE_EXECUTABLE
 class PageScriptsInNode : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PageScriptsInNode, GlobalsTransportsEventsAndDragRegionsBehave) {
@@ -30,7 +31,22 @@ TEST_P(PageScriptsInNode, GlobalsTransportsEventsAndDragRegionsBehave) {
 
     boost::json::array sources;
     for (const auto& s : page_scripts(in)) sources.emplace_back(s.source);
-    boost::json::object doc{{"scripts", sources}, {"key", key.text()}, {"os", os}};
+    // What the bridge evaluates later: an event for listeners 6 and 5, and a channel's messages
+    // (bytes, JSON, one too large to inline) and its end.
+    const std::uint32_t listeners[] = {6, 5};
+    boost::json::array channel_scripts;
+    {
+        Channel channel(41, std::make_shared<ChannelDataQueue>(),
+                        [&](std::string script) { channel_scripts.emplace_back(script); });
+        channel.send(RawBytes{1, 2});
+        channel.send(json_body(boost::json::value{{"a", 1}}));
+        channel.send(json_body(boost::json::value(std::string(kMaxInlineJson, 'x'))));
+    }
+    boost::json::object doc{{"scripts", sources},
+                            {"key", key.text()},
+                            {"os", os},
+                            {"event", event_delivery_script("ev", 1, listeners)},
+                            {"channel", channel_scripts}};
 
     char path[] = "/tmp/nesk_bridge_scriptsXXXXXX";
     int fd = ::mkstemp(path);
@@ -51,9 +67,6 @@ TEST_P(PageScriptsInNode, GlobalsTransportsEventsAndDragRegionsBehave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, PageScriptsInNode, ::testing::Values("macos", "linux"));
-#else
-TEST(PageScriptsInNode, NeedsNode) { GTEST_SKIP() << "node is not installed"; }
-#endif
 
 }  // namespace
 }  // namespace nesk::bridge

@@ -1,9 +1,16 @@
 #include "bridge/page_scripts.hpp"
+#include "bridge/channel.hpp"
+#include "bridge/event_delivery.hpp"
+#include "bridge/message_transport.hpp"
 #include "bridge/module_registry.hpp"
-#include "bridge/script_template.hpp"
+#include "bridge/script_sources.hpp"
 #include "bridge_fixture.hpp"
+#include "tests/every_script_rendered.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 namespace nesk::bridge {
 namespace {
@@ -12,16 +19,6 @@ std::size_t count(std::string_view text, std::string_view what) {
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
     return n;
-}
-
-TEST(RenderTemplate, SubstitutesEveryOccurrenceInOnePass) {
-    std::string out = render_template(
-        "a=__TEMPLATE_v__; b=__TEMPLATE_v__; c=__RAW_r__; d=__RAW_unknown__; e=__",
-        {TemplateValue::of_json("v", boost::json::string("it's \\ ok")),
-         TemplateValue::of_raw("r", "__TEMPLATE_v__")});
-    EXPECT_EQ(out,
-              "a=JSON.parse('\"it\\'s \\\\\\\\ ok\"'); b=JSON.parse('\"it\\'s \\\\\\\\ ok\"'); "
-              "c=__TEMPLATE_v__; d=__RAW_unknown__; e=__");
 }
 
 class PageScripts : public ::testing::Test {
@@ -113,6 +110,58 @@ TEST(ModulePageScripts, DragScriptFollowsTheOperatingSystem) {
     for (const char* none : {"app", "resources", "image", "menu", "__SHELL_CHANNEL__"}) {
         EXPECT_FALSE(module_page_script(none, "macos")) << none;
     }
+}
+
+// Every template in bridge/scripts/, rendered by the bridge's own functions with the values they
+// pass: a placeholder left unfilled or a value with no placeholder throws here, before any page
+// could see it. A new script needs its row.
+TEST(BridgeScripts, EveryBridgeScriptMatchesTheValuesItIsRenderedWith) {
+    const auto all_page_scripts = [] {
+        ModuleRegistry modules;
+        EXPECT_FALSE(register_builtin_modules(modules));
+        for (bool freeze : {false, true}) {
+            PageScriptInputs in;
+            in.module_scripts = modules.page_scripts("linux");
+            in.settings.freeze_object_prototype = freeze;
+            page_scripts(in);
+        }
+    };
+    const auto request = [] { render_request_script(testing::test_key(), "linux"); };
+    const auto module = [](const char* name) {
+        return [name] { EXPECT_TRUE(module_page_script(name, "macos")) << name; };
+    };
+    // Every kind of message a channel sends, then its end.
+    const auto channel = [] {
+        Channel c(1, std::make_shared<ChannelDataQueue>(), [](std::string) {});
+        c.send(RawBytes{1});
+        c.send(json_body(boost::json::value(1)));
+        c.send(RawBytes(kMaxInlineRaw, 1));
+    };
+    const std::map<std::string_view, std::function<void()>> render_as_the_bridge_does = {
+        {"bootstrap", all_page_scripts},
+        {"channel_bytes", channel},
+        {"channel_end", channel},
+        {"channel_fetch", channel},
+        {"channel_message", channel},
+        {"console_error", [] { console_error_script("x"); }},
+        {"core", all_page_scripts},
+        {"core_bundle", all_page_scripts},
+        {"deliver_event", [] { event_delivery_script("e", nullptr, {}); }},
+        {"dispatcher", all_page_scripts},
+        {"event", module("event")},
+        {"event_delivery", all_page_scripts},
+        {"message_channel", all_page_scripts},
+        {"metadata", all_page_scripts},
+        {"module_scope", all_page_scripts},
+        {"path", module("path")},
+        {"pattern", all_page_scripts},
+        {"process_ipc_message", request},
+        {"request", request},
+        {"run_callback", [] { run_callback_script(1, "[" + std::string(kJsonParseThreshold, ' ') + "]"); }},
+        {"webview_print", module("webview")},
+        {"window_drag", module("window")},
+    };
+    ::nesk::testing::expect_every_script_rendered(scripts::all, render_as_the_bridge_does);
 }
 
 }  // namespace

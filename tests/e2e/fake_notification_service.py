@@ -46,6 +46,8 @@ def main() -> None:
         None, None)
     loop = GLib.MainLoop()
     next_id = [0]
+    # "--plain": a service that shows the body as plain text, without markup.
+    capabilities = ["actions", "body"] if "--plain" in sys.argv[2:] else ["actions", "body", "body-markup"]
 
     def on_call(conn, sender, path, iface, method, params, invocation):
         args = params.unpack()
@@ -61,7 +63,7 @@ def main() -> None:
             invocation.return_value(None)
             bus.emit_signal(None, PATH, NAME, "NotificationClosed", GLib.Variant("(uu)", (args[0], 3)))
         elif method == "GetCapabilities":
-            invocation.return_value(GLib.Variant("(as)", (["actions", "body", "body-markup"],)))
+            invocation.return_value(GLib.Variant("(as)", (capabilities,)))
         elif method == "GetServerInformation":
             invocation.return_value(GLib.Variant("(ssss)", ("fake", "nesk-tests", "1", "1.2")))
 

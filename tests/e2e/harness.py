@@ -396,9 +396,10 @@ def window_info(run: Nesk) -> dict:
 class FakeNotificationService:
     """fake_notification_service.py on `bus`: the calls it received, and signals on demand."""
 
-    def __init__(self, bus: SessionBus) -> None:
+    def __init__(self, bus: SessionBus, plain_text: bool = False) -> None:
         self.proc = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(HERE, "fake_notification_service.py"), bus.address],
+            ["/usr/bin/python3", os.path.join(HERE, "fake_notification_service.py"), bus.address]
+            + (["--plain"] if plain_text else []),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
         self.calls: "queue.Queue[dict]" = queue.Queue()
         self._reader = threading.Thread(target=self._read, daemon=True)

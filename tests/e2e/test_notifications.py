@@ -147,5 +147,24 @@ class NotificationTest(NeskTestCase):
             self.fail(f"the service was called: {call}")
 
 
+class LateServiceTest(NeskTestCase):
+    def test_a_service_that_starts_after_nesk_is_asked_what_it_reads_when_the_first_notification_comes(self):
+        self.site.route("/", REPORT_JS + SHOW_JS + """<script>
+addEventListener('keydown', () => show('Ann', 'Lunch? <b>1 & 2</b>'), {once: true});
+report('ready', true);
+</script>""")
+        run = self.start()
+        self.assertIs(self.site.wait_report("ready"), True)
+        run.window()
+        # Nothing served notifications when NESK started; this one reads plain text.
+        service = FakeNotificationService(self.bus, plain_text=True)
+        self.addCleanup(service.close)
+        run.key("a")
+        call = service.next_call()
+        self.assertEqual(call["call"], "Notify", call)
+        self.assertEqual(call["body"], "Lunch? <b>1 & 2</b>", "plain text goes as it is")
+        self.assertIs(self.site.wait_report("shown"), True)
+
+
 if __name__ == "__main__":
     unittest.main()

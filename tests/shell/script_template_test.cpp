@@ -1,12 +1,18 @@
-// The shell's page script templates and the one renderer that fills them.
-#include "shell/script_template.hpp"
+// The one renderer that fills page script templates, and the shell's templates as the shell
+// really renders them.
+#include "base/script_template.hpp"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <stdexcept>
 
+#include "shell/desktop_notification.hpp"
+#include "shell/ipc_relay.hpp"
 #include "shell/mouse_buttons.hpp"
 #include "shell/script_sources.hpp"
+#include "tests/every_script_rendered.hpp"
 
 namespace nesk {
 namespace {
@@ -35,39 +41,53 @@ TEST(ScriptTemplate, FillsEveryPlaceholderOnceAndReportsMismatches) {
          {"y"},
          {}},
         {"a value without a placeholder is reported", "go()", {{"navigation", "'back'"}}, "go()", {}, {"navigation"}},
+        {"JSON values go through JSON.parse with backslash and quote escaped, raw ones as they are",
+         "a=__TEMPLATE_v__; b=__TEMPLATE_v__; c=__RAW_r__; d=__RAW_unknown__; e=__",
+         {{"v", "\"it's \\\\ ok\""}, {"r", "__TEMPLATE_v__"}},
+         "a=JSON.parse('\"it\\'s \\\\\\\\ ok\"'); b=JSON.parse('\"it\\'s \\\\\\\\ ok\"'); "
+         "c=__TEMPLATE_v__; d=__RAW_unknown__; e=__",
+         {"unknown"},
+         {}},
+        {"a placeholder begins at the last two underscores", "___RAW_x__ __TEMPLATE_", {{"x", "1"}}, "_1 __TEMPLATE_", {}, {}},
     };
     for (const auto& c : cases) {
         const ScriptRendering r = try_render_script(c.script_template, c.values);
         EXPECT_EQ(r.text, c.text) << c.name;
         EXPECT_EQ(r.unfilled, c.unfilled) << c.name;
         EXPECT_EQ(r.unused, c.unused) << c.name;
+        // The checked form writes the same text, or refuses a template and values that do not match.
+        const ScriptTemplate split(c.script_template);
+        if (c.unfilled.empty() && c.unused.empty()) {
+            EXPECT_EQ(split.render(c.values), c.text) << c.name;
+        } else {
+            EXPECT_THROW(split.render(c.values), std::logic_error) << c.name;
+        }
     }
 }
 
-// Every template in shell/scripts/, with the values the shell fills into it: a placeholder left
-// unfilled or a value with no placeholder fails here, before any page could see it.
+TEST(ScriptTemplate, AnExpressionLeavesOutTheLineBreakThatEndsItsFile) {
+    EXPECT_EQ(ScriptTemplate::expression("f(__RAW_a__)\r\n\n").render({{"a", "1"}}), "f(1)");
+    EXPECT_EQ(ScriptTemplate("f()\n").render(), "f()\n");
+}
+
+// Every template in shell/scripts/, rendered by the shell's own functions with the values they
+// pass: a placeholder left unfilled or a value with no placeholder throws here, before any page
+// could see it. A new script needs its row.
 TEST(ScriptTemplate, EveryShellScriptMatchesTheValuesItIsRenderedWith) {
-    HistoryButtonEvent release;
-    release.release = true;
-    const std::map<std::string_view, std::vector<std::vector<ScriptValue>>> rendered_with = {
-        {"history_button", {history_button_values(HistoryButtonEvent{}), history_button_values(release)}},
+    const std::map<std::string_view, std::function<void()>> render_as_the_shell_does = {
+        {"history_button",
+         [] {
+             HistoryButtonEvent release;
+             release.release = true;
+             release.button = HistoryButton::Forward;
+             history_button_script(HistoryButtonEvent{});
+             history_button_script(release);
+         }},
+        {"ipc_forward", [] { ipc_forward_js(); }},
+        {"ipc_relay", [] { ipc_relay_script(); }},
+        {"settled_notification_permission", [] { settled_notification_permission_script(); }},
     };
-    ASSERT_FALSE(scripts::all.empty());
-    for (const auto& script : scripts::all) {
-        auto it = rendered_with.find(script.name);
-        const std::vector<std::vector<ScriptValue>> value_sets =
-            it == rendered_with.end() ? std::vector<std::vector<ScriptValue>>{{}} : it->second;
-        for (const auto& values : value_sets) {
-            const ScriptRendering r = try_render_script(script.text, values);
-            EXPECT_TRUE(r.unfilled.empty()) << script.name << ".js: no value for " << r.unfilled.front();
-            EXPECT_TRUE(r.unused.empty()) << script.name << ".js: no placeholder for " << r.unused.front();
-        }
-    }
-    for (const auto& [name, values] : rendered_with) {
-        bool known = false;
-        for (const auto& script : scripts::all) known = known || script.name == name;
-        EXPECT_TRUE(known) << name << " is not a shell script";
-    }
+    ::nesk::testing::expect_every_script_rendered(scripts::all, render_as_the_shell_does);
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+new Uint8Array(__RAW_bytes__).buffer

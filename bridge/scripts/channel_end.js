@@ -1,0 +1,1 @@
+{ end: true, index: __RAW_index__ }

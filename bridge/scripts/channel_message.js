@@ -1,0 +1,1 @@
+{ message: __RAW_message__, index: __RAW_index__ }

@@ -1,0 +1,1 @@
+(function () { __RAW_module__ })();

@@ -1,0 +1,1 @@
+window.__SHELL_INTERNALS__.runCallback(__RAW_id__, __RAW_value__)

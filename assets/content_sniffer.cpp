@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/ascii.hpp"
+
 namespace nesk::assets {
 namespace {
 
@@ -215,11 +217,7 @@ std::size_t text_start(Bytes b) {
 
 bool markup_at(Bytes b, std::size_t start, std::string_view tag) {
     if (b.size() - start <= tag.size()) return false;  // the terminating byte must be there too
-    for (std::size_t i = 0; i < tag.size(); ++i) {
-        std::uint8_t c = b[start + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<std::uint8_t>(c - 'A' + 'a');
-        if (c != static_cast<std::uint8_t>(tag[i])) return false;
-    }
+    if (!ascii_iequals(std::string_view(reinterpret_cast<const char*>(b.data()) + start, tag.size()), tag)) return false;
     const std::uint8_t end = b[start + tag.size()];
     return end == ' ' || end == '>';
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "assets/asset_table.hpp"
-#include "shell/http.hpp"
+#include "base/http.hpp"
 
 namespace nesk::assets {
 

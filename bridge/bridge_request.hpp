@@ -1,7 +1,7 @@
 // A parsed bridge request and its answer, whichever transport carried them.
 #pragma once
 
-#include "shell/http.hpp"
+#include "base/http.hpp"
 
 #include <boost/json/value.hpp>
 

@@ -21,11 +21,11 @@ std::string message_call(std::uint32_t channel, std::string_view message, std::s
 
 }  // namespace
 
-std::variant<std::uint32_t, std::string> parse_channel_argument(std::string_view argument) {
-    if (!argument.starts_with(kChannelPrefix)) return std::string("invalid channel string");
+Result<std::uint32_t> parse_channel_argument(std::string_view argument) {
+    if (!argument.starts_with(kChannelPrefix)) return Result<std::uint32_t>::refused("invalid channel string");
     auto id = parse_u32(argument.substr(kChannelPrefix.size()));
-    if (!id) return std::string("invalid channel ID");
-    return *id;
+    if (!id) return Result<std::uint32_t>::refused("invalid channel ID");
+    return {*id, {}};
 }
 
 Channel::Channel(std::uint32_t id, std::shared_ptr<ChannelDataQueue> queue, ScriptSink evaluate)

@@ -1,6 +1,7 @@
 // A channel: one command streaming several answers to one page function.
 #pragma once
 
+#include "base/result.hpp"
 #include "bridge/bridge_request.hpp"
 #include "bridge/channel_data_queue.hpp"
 
@@ -20,7 +21,7 @@ inline constexpr std::size_t kMaxInlineRaw = 1024;
 inline constexpr std::size_t kMaxInlineJson = 8192;
 
 // The channel id in a command argument "__CHANNEL__:<id>", or the refusal text.
-std::variant<std::uint32_t, std::string> parse_channel_argument(std::string_view argument);
+Result<std::uint32_t> parse_channel_argument(std::string_view argument);
 
 // Evaluates a script in the page that owns the channel.
 using ScriptSink = std::function<void(std::string script)>;

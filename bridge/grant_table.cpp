@@ -7,7 +7,7 @@ bool context_matches(const GrantContext& context, const RequestOrigin& origin) {
         return origin.kind == RequestOrigin::Kind::Local;
     }
     return origin.kind == RequestOrigin::Kind::Remote &&
-           std::get<RemoteContext>(context).urlPattern.test(origin.url);
+           std::get<RemoteContext>(context).url_pattern.test(origin.url);
 }
 
 }  // namespace nesk::bridge

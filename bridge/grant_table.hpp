@@ -19,7 +19,7 @@ namespace nesk::bridge {
 
 struct LocalContext {};
 struct RemoteContext {
-    urlpattern::UrlPattern urlPattern;  // remote origins whose URL this matches
+    urlpattern::UrlPattern url_pattern;  // remote origins whose URL this matches
 };
 using GrantContext = std::variant<LocalContext, RemoteContext>;
 
@@ -28,9 +28,9 @@ bool context_matches(const GrantContext& context, const RequestOrigin& origin);
 
 struct CommandGrant {
     GrantContext context;
-    std::vector<LabelGlob> windowPatterns;
-    std::vector<LabelGlob> webviewPatterns;
-    std::optional<std::uint64_t> scopeId;  // key into GrantTable::commandScopes
+    std::vector<LabelGlob> window_patterns;
+    std::vector<LabelGlob> webview_patterns;
+    std::optional<std::uint64_t> scope_id;  // key into GrantTable::command_scopes
 };
 
 struct ScopeValues {
@@ -40,10 +40,10 @@ struct ScopeValues {
 
 struct GrantTable {
     // Keyed by the full command name, e.g. "plugin:window|close".
-    std::map<std::string, std::vector<CommandGrant>, std::less<>> allowedCommands;
-    std::map<std::string, std::vector<CommandGrant>, std::less<>> deniedCommands;
-    std::map<std::uint64_t, ScopeValues> commandScopes;
-    std::map<std::string, ScopeValues, std::less<>> moduleScopes;
+    std::map<std::string, std::vector<CommandGrant>, std::less<>> allowed_commands;
+    std::map<std::string, std::vector<CommandGrant>, std::less<>> denied_commands;
+    std::map<std::uint64_t, ScopeValues> command_scopes;
+    std::map<std::string, ScopeValues, std::less<>> module_scopes;
 };
 
 }  // namespace nesk::bridge

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/ascii.hpp"
+
 namespace nesk::bridge {
 
 namespace {
@@ -18,13 +20,10 @@ constexpr bool has_special_byte(std::uint64_t v) {
     return control || (v & kHighs) != 0 || has_zero_byte(v ^ (kOnes * '"')) || has_zero_byte(v ^ (kOnes * '\\'));
 }
 
-bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool is_hex(char c) { return ascii_hex_value(c) >= 0; }
 
-unsigned hex_value(char c) {
-    if (c >= '0' && c <= '9') return unsigned(c - '0');
-    if (c >= 'a' && c <= 'f') return unsigned(c - 'a' + 10);
-    return unsigned(c - 'A' + 10);
-}
+// Only for a byte already known to be a hex digit.
+unsigned hex_value(char c) { return static_cast<unsigned>(ascii_hex_value(c)); }
 
 bool in(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
 

@@ -1,5 +1,7 @@
 #include "bridge/mime_type.hpp"
 
+#include "base/ascii.hpp"
+
 namespace nesk::bridge {
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 bool is_http_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool is_token_char(char c) {
-    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+    if (ascii_is_alnum(c)) return true;
     switch (c) {
         case '!': case '#': case '$': case '%': case '&': case '\'': case '*': case '+':
         case '-': case '.': case '^': case '_': case '`': case '|': case '~':

@@ -13,7 +13,7 @@ using Names = std::initializer_list<std::string_view>;
 struct ModuleSource {
     std::string_view key;
     Names commands;
-    Names defaultSet;
+    Names default_set;
 };
 
 // Commands in catalogue order; default sets in the order a capability grants them.
@@ -114,14 +114,14 @@ DefaultSet default_set(Names permissions) {
 
 ModuleManifest manifest_for(const ModuleSource& source) {
     ModuleManifest manifest;
-    manifest.defaultSet = default_set(source.defaultSet);
+    manifest.default_set = default_set(source.default_set);
     for (std::string_view command : source.commands) {
         PermissionEntry allow;
         allow.identifier = "allow-" + hyphenated(command);
-        allow.allowedCommands.emplace_back(command);
+        allow.allowed_commands.emplace_back(command);
         PermissionEntry deny;
         deny.identifier = "deny-" + hyphenated(command);
-        deny.deniedCommands.emplace_back(command);
+        deny.denied_commands.emplace_back(command);
         manifest.permissions.emplace(allow.identifier, std::move(allow));
         manifest.permissions.emplace(deny.identifier, std::move(deny));
     }
@@ -133,7 +133,7 @@ ModuleManifest manifest_for(const ModuleSource& source) {
 PermissionCatalogue build_permission_catalogue() {
     PermissionCatalogue catalogue;
     ModuleManifest core;
-    core.defaultSet = default_set(kCoreDefaultSet);
+    core.default_set = default_set(kCoreDefaultSet);
     catalogue.emplace("core", std::move(core));
     for (const ModuleSource& source : kModules) {
         catalogue.emplace(std::string(source.key), manifest_for(source));

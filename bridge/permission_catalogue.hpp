@@ -19,8 +19,8 @@ struct PermissionScope {
 
 struct PermissionEntry {
     std::string identifier;
-    std::vector<std::string> allowedCommands;
-    std::vector<std::string> deniedCommands;
+    std::vector<std::string> allowed_commands;
+    std::vector<std::string> denied_commands;
     std::optional<std::uint64_t> version;
     std::optional<std::string> description;
     PermissionScope scope;
@@ -42,10 +42,10 @@ struct DefaultSet {
 };
 
 struct ModuleManifest {
-    std::optional<DefaultSet> defaultSet;
+    std::optional<DefaultSet> default_set;
     std::map<std::string, PermissionEntry, std::less<>> permissions;
-    std::map<std::string, PermissionSet, std::less<>> permissionSets;
-    std::optional<boost::json::value> globalScopeSchema;
+    std::map<std::string, PermissionSet, std::less<>> permission_sets;
+    std::optional<boost::json::value> global_scope_schema;
 };
 
 using PermissionCatalogue = std::map<std::string, ModuleManifest, std::less<>>;

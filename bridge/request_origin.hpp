@@ -17,13 +17,13 @@ struct RequestOrigin {
 // Base URL of the packaged pages, served by the asset scheme.
 inline constexpr std::string_view kPackagedPagesBase = "shell://localhost";
 
-// Local when the origin is the asset scheme's own (scheme "shell", host "localhost"), has the
-// scheme, host and port of `packagedBase`, or uses one of `appSchemes`; remote otherwise,
-// including every origin that does not parse as an absolute URL.
-RequestOrigin classify_origin(std::string_view originUrl, std::string_view packagedBase,
-                              std::span<const std::string> appSchemes);
+// Local when the origin is the asset scheme's own (scheme "shell", host "localhost"), is the
+// origin of `packaged_base`, or uses one of `app_schemes`; remote otherwise, including every text
+// that has no origin (not an absolute URL with a host).
+RequestOrigin classify_origin(std::string_view origin_url, std::string_view packaged_base,
+                              std::span<const std::string> app_schemes);
 
 // This program's classification: packaged base `shell://localhost`, no application schemes.
-RequestOrigin classify_origin(std::string_view originUrl);
+RequestOrigin classify_origin(std::string_view origin_url);
 
 }  // namespace nesk::bridge

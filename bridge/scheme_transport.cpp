@@ -1,5 +1,7 @@
 #include "bridge/scheme_transport.hpp"
 
+#include "base/ascii.hpp"
+
 #include "bridge/json_reader.hpp"
 #include "bridge/mime_type.hpp"
 #include "bridge/text_checks.hpp"
@@ -38,15 +40,6 @@ const std::vector<HttpHeader>& headers_of_reply(bool ok, bool bytes) {
     return ok ? (bytes ? ok_bytes : ok_json) : (bytes ? error_bytes : error_json);
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 std::string_view trim_http_whitespace(std::string_view s) {
     auto ws = [](char c) { return c == ' ' || c == '\t'; };
     while (!s.empty() && ws(s.front())) s.remove_prefix(1);
@@ -70,34 +63,6 @@ std::string_view encoded_command(std::string_view url) {
     std::string_view path = url.substr(at, end - at);
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     return path;
-}
-
-// The headers the transport reads, found in one pass; the first of repeated names counts.
-struct BridgeHeaders {
-    const std::string* content_type = nullptr;
-    const std::string* key = nullptr;
-    const std::string* origin = nullptr;
-    const std::string* success_id = nullptr;
-    const std::string* error_id = nullptr;
-};
-
-BridgeHeaders find_bridge_headers(const std::vector<HttpHeader>& headers) {
-    BridgeHeaders found;
-    for (const HttpHeader& h : headers) {
-        const std::string* value = &h.value;
-        auto take = [&](const std::string*& slot, std::string_view name) {
-            if (slot == nullptr && equals_ignoring_case(h.name, name)) slot = value;
-        };
-        switch (h.name.size()) {
-            case 6: take(found.origin, "Origin"); break;
-            case 11: take(found.error_id, "Shell-Error"); break;
-            case 12: take(found.content_type, "Content-Type"); break;
-            case 14: take(found.success_id, "Shell-Callback"); break;
-            case 16: take(found.key, "Shell-Invoke-Key"); break;
-            default: break;
-        }
-    }
-    return found;
 }
 
 // The header's value when present and plain text; otherwise null, with the refusal for it.
@@ -134,59 +99,61 @@ std::optional<std::uint32_t> id_header(const std::string* value, const IdHeader&
 
 }  // namespace
 
-std::variant<BridgeRequest, std::string> parse_scheme_request(const HttpRequest& request, const BodyReader& read_body,
-                                                              RequestStorage& storage) {
+Result<BridgeRequest> parse_scheme_request(const HttpRequest& request, const BodyReader& read_body,
+                                           RequestStorage& storage) {
+    using Refusal = Result<BridgeRequest>;
     BridgeRequest out;
     out.command = percent_decode_lossy(encoded_command(request.url), storage.command);
-    const BridgeHeaders h = find_bridge_headers(request.headers);
 
     // A content type the page could not have set as plain text counts as raw bytes.
     std::string_view content_type = kOctetStream;
-    if (h.content_type != nullptr && is_visible_header_text(*h.content_type)) {
-        if (!is_mime_type(*h.content_type)) return std::string("unknown content type");
-        content_type = *h.content_type;
+    const std::string* type = request.header("Content-Type");
+    if (type != nullptr && is_visible_header_text(*type)) {
+        if (!is_mime_type(*type)) return Refusal::refused("unknown content type");
+        content_type = *type;
     }
 
     std::string_view refusal;
-    const std::string* key = visible(h.key, "missing Shell-Invoke-Key header",
+    const std::string* key = visible(request.header("Shell-Invoke-Key"), "missing Shell-Invoke-Key header",
                                      "Shell invoke key header value must be a string", refusal);
-    if (key == nullptr) return std::string(refusal);
+    if (key == nullptr) return Refusal::refused(std::string(refusal));
     out.key = *key;
 
-    const std::string* origin = visible(h.origin, "missing Origin header", "Origin header value must be a string", refusal);
-    if (origin == nullptr) return std::string(refusal);
-    if (!is_absolute_url(*origin)) return std::string("Origin header is not a valid URL");
+    const std::string* origin =
+        visible(request.header("Origin"), "missing Origin header", "Origin header value must be a string", refusal);
+    if (origin == nullptr) return Refusal::refused(std::string(refusal));
+    if (!is_absolute_url(*origin)) return Refusal::refused("Origin header is not a valid URL");
     out.origin_url = *origin;
 
-    for (auto [value, header, target] : {std::tuple{h.success_id, &kSuccessId, &out.success_id},
-                                         std::tuple{h.error_id, &kErrorId, &out.error_id}}) {
+    for (auto [value, header, target] : {std::tuple{request.header("Shell-Callback"), &kSuccessId, &out.success_id},
+                                         std::tuple{request.header("Shell-Error"), &kErrorId, &out.error_id}}) {
         std::optional<std::uint32_t> id = id_header(value, *header, refusal);
-        if (!id) return std::string(refusal);
+        if (!id) return Refusal::refused(std::string(refusal));
         *target = *id;
     }
 
     // Only these two exact types are read; anything else (parameters included) is refused
     // before the body is touched.
     const std::string_view exact = trim_http_whitespace(content_type);
-    const bool raw = equals_ignoring_case(exact, kOctetStream);
-    const bool json = equals_ignoring_case(exact, kJson);
-    if (!raw && !json) return "content type " + std::string(content_type) + " is not implemented";
+    const bool raw = ascii_iequals(exact, kOctetStream);
+    const bool json = ascii_iequals(exact, kJson);
+    if (!raw && !json) return Refusal::refused("content type " + std::string(content_type) + " is not implemented");
 
     BodyRead body = read_body();
     if (const auto* failure = std::get_if<BodyFailure>(&body)) {
-        return std::string(*failure == BodyFailure::TooLarge ? kBodyTooLargeText : kUnreadableBodyText);
+        return Refusal::refused(std::string(*failure == BodyFailure::TooLarge ? kBodyTooLargeText : kUnreadableBodyText));
     }
     storage.body = std::move(std::get<std::vector<std::uint8_t>>(body));
     if (raw) {
         out.body = std::span<const std::uint8_t>(storage.body);
     } else if (!storage.body.empty()) {
         const std::string_view text(reinterpret_cast<const char*>(storage.body.data()), storage.body.size());
-        if (auto error = check_json(text)) return std::move(*error);
+        if (auto error = check_json(text)) return Refusal::refused(std::move(*error));
         out.body = JsonView{text};
     }  // an empty JSON body stands for {}
 
     out.headers = request.headers;
-    return out;
+    return {std::move(out), {}};
 }
 
 HttpResponse scheme_reply(const BridgeReply& reply) {
@@ -222,9 +189,9 @@ std::optional<HttpResponse> serve_scheme_request(const HttpRequest& request, boo
 
     RequestStorage storage;
     auto parsed = parse_scheme_request(request, read_body, storage);
-    if (auto* refusal = std::get_if<std::string>(&parsed)) return scheme_refusal(500, *refusal);
+    if (!parsed) return scheme_refusal(500, parsed.error);
 
-    std::optional<BridgeReply> reply = dispatch(std::get<BridgeRequest>(parsed));
+    std::optional<BridgeReply> reply = dispatch(*parsed);
     if (!reply) return std::nullopt;
     return scheme_reply(*reply);
 }

@@ -1,8 +1,9 @@
 // The "ipc" URL scheme: from an HTTP request to a bridge request, and from a reply to an answer.
 #pragma once
 
+#include "base/http.hpp"
+#include "base/result.hpp"
 #include "bridge/bridge_request.hpp"
-#include "shell/http.hpp"
 #include "shell/web_view_port.hpp"
 
 #include <optional>
@@ -19,8 +20,8 @@ inline constexpr std::string_view kBodyTooLargeText = "request body too large";
 // Headers, command and body of a POST turned into a request, or the refusal text. Every
 // header is checked before the body is read, and the body is read only when it will be used.
 // The request's texts point into `request` and `storage`.
-std::variant<BridgeRequest, std::string> parse_scheme_request(const HttpRequest& request, const BodyReader& read_body,
-                                                              RequestStorage& storage);
+Result<BridgeRequest> parse_scheme_request(const HttpRequest& request, const BodyReader& read_body,
+                                           RequestStorage& storage);
 
 // The answer to a dispatched request (status 200, `Shell-Response` "ok" or "error").
 HttpResponse scheme_reply(const BridgeReply& reply);

@@ -1,6 +1,7 @@
 #include "bridge/text_checks.hpp"
 
 #include "assets/text_decoding.hpp"
+#include "base/ascii.hpp"
 
 namespace nesk::bridge {
 
@@ -23,12 +24,6 @@ std::optional<std::uint32_t> parse_u32(std::string_view text) {
 }
 
 std::string_view percent_decode_lossy(std::string_view text, std::string& storage) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
     // One pass that decodes and notes whether any byte needs the UTF-8 check.
     storage.resize(text.size());
     std::size_t out = 0;
@@ -37,7 +32,7 @@ std::string_view percent_decode_lossy(std::string_view text, std::string& storag
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '%' && i + 2 < text.size()) {
-            const int a = hex(text[i + 1]), b = hex(text[i + 2]);
+            const int a = ascii_hex_value(text[i + 1]), b = ascii_hex_value(text[i + 2]);
             if (a >= 0 && b >= 0) {
                 c = static_cast<char>(a * 16 + b);
                 i += 2;
@@ -60,22 +55,15 @@ bool is_absolute_url(std::string_view text) {
     // or "{" unescaped in query and fragment; an RFC 3986 parser would refuse those.
     std::size_t colon = text.find(':');
     if (colon == 0 || colon == std::string_view::npos) return false;
-    auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (!alpha(text[0])) return false;
+    if (!ascii_is_alpha(text[0])) return false;
     for (char c : text.substr(1, colon - 1)) {
-        if (!alpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+        if (!ascii_is_alnum(c) && c != '+' && c != '-' && c != '.') return false;
     }
     for (unsigned char c : text) {
         if (c <= 0x20 || c == 0x7F) return false;
     }
     const std::string_view scheme = text.substr(0, colon);
-    auto is = [scheme](std::string_view name) {
-        if (scheme.size() != name.size()) return false;
-        for (std::size_t i = 0; i < name.size(); ++i) {
-            if ((scheme[i] | 0x20) != name[i]) return false;
-        }
-        return true;
-    };
+    auto is = [scheme](std::string_view name) { return ascii_iequals(scheme, name); };
     if (is("http") || is("https") || is("ws") || is("wss") || is("ftp")) {
         std::string_view rest = text.substr(colon + 1);
         if (!rest.starts_with("//")) return false;

@@ -1,6 +1,6 @@
 #include "config/bundle_info.hpp"
 
-#include <cctype>
+#include "base/ascii.hpp"
 
 namespace nesk {
 namespace {
@@ -17,7 +17,7 @@ std::vector<unsigned long long> version_parts(std::string_view text) {
         if (c == '.') {
             parts.push_back(current);
             current = 0;
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+        } else if (ascii_is_digit(c)) {
             current = current * 10 + static_cast<unsigned long long>(c - '0');
         }
     }
@@ -38,7 +38,7 @@ void append_xml_escaped(std::string& out, std::string_view value) {
     }
 }
 
-bool is_name_char(char c) { return std::isupper(static_cast<unsigned char>(c)) || c == '_'; }
+bool is_name_char(char c) { return ascii_is_upper(c) || c == '_'; }
 
 }  // namespace
 

@@ -69,7 +69,7 @@ CompiledConfig build_compiled_config(std::string_view web_origin) {
     identity.authors = std::string(kAuthors);
     VersionResult version = parse_version(kVersionText);
     if (!version) throw ContextBuildError("the compiled-in version does not parse: " + version.error);
-    identity.versionNumbers = std::move(*version.version);
+    identity.versionNumbers = std::move(*version);
     return out;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/ascii.hpp"
+
 namespace nesk {
 
 namespace {
@@ -19,19 +21,16 @@ std::string show(char c) {
     return std::string("byte 0x") + digits[byte >> 4] + digits[byte & 15];
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ident_char(char c) {
-    return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
-}
+bool is_ident_char(char c) { return ascii_is_alnum(c) || c == '-'; }
 
 // Reads one number at the front of rest and removes it.
 std::uint64_t number(std::string_view& rest, std::string_view part) {
     const std::string what = std::string(part) + " version number";
     if (rest.empty()) throw Bad{"unexpected end of input while parsing the " + what};
-    if (!is_digit(rest.front())) throw Bad{"unexpected character " + show(rest.front()) + " while parsing the " + what};
+    if (!ascii_is_digit(rest.front())) throw Bad{"unexpected character " + show(rest.front()) + " while parsing the " + what};
     std::size_t n = 0;
     std::uint64_t value = 0;
-    while (n < rest.size() && is_digit(rest[n])) {
+    while (n < rest.size() && ascii_is_digit(rest[n])) {
         const std::uint64_t digit = static_cast<std::uint64_t>(rest[n] - '0');
         if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
             throw Bad{"the " + what + " is too large"};
@@ -63,7 +62,7 @@ std::string identifiers(std::string_view text, std::string_view part, bool numer
         bool all_digits = true;
         for (char c : ident) {
             if (!is_ident_char(c)) throw Bad{"invalid character " + show(c) + " in the " + std::string(part)};
-            all_digits = all_digits && is_digit(c);
+            all_digits = all_digits && ascii_is_digit(c);
         }
         if (numeric_rule && all_digits && ident.size() > 1 && ident.front() == '0') {
             throw Bad{"invalid leading zero in the " + std::string(part)};

@@ -5,17 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.hpp"
 #include "config/app_identity.hpp"
 
 namespace nesk {
 
 // A Version, or why the text is not one.
-struct VersionResult {
-    std::optional<Version> version;
-    std::string error;  // set exactly when version is absent
-
-    explicit operator bool() const { return version.has_value(); }
-};
+using VersionResult = Result<Version>;
 
 // Numbers are unsigned 64-bit without leading zeros; pre-release and build parts are
 // dot-separated identifiers of ASCII letters, digits and hyphens.

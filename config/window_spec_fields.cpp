@@ -8,6 +8,7 @@
 #include <boost/json/object.hpp>
 #include <boost/url/parse.hpp>
 
+#include "base/ascii.hpp"
 #include "config/json_read.hpp"
 #include "config/window_spec_keys.hpp"
 #include "config/window_spec_text.hpp"
@@ -82,13 +83,6 @@ const value* optional_member(const boost::json::object& obj, std::string_view na
     return found && !found->is_null() ? found : nullptr;
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 Color hex_color(const value& v) {
     std::string_view text = v.get_string();
     if (text.empty() || text.front() != '#') fail_value(v, "a hex colour beginning with \"#\"");
@@ -98,11 +92,11 @@ Color hex_color(const value& v) {
             "Invalid hex color length, must be either 3, 6 or 8, for example: #fff, #ffffff, or #ffffffff");
     }
     for (char c : digits) {
-        if (hex_digit(c) < 0) fail_value(v, "a hex colour of hexadecimal digits");
+        if (ascii_hex_value(c) < 0) fail_value(v, "a hex colour of hexadecimal digits");
     }
     auto channel = [&](std::size_t i) -> std::uint8_t {
-        if (digits.size() == 3) return static_cast<std::uint8_t>(hex_digit(digits[i]) * 17);
-        return static_cast<std::uint8_t>(hex_digit(digits[2 * i]) * 16 + hex_digit(digits[2 * i + 1]));
+        if (digits.size() == 3) return static_cast<std::uint8_t>(ascii_hex_value(digits[i]) * 17);
+        return static_cast<std::uint8_t>(ascii_hex_value(digits[2 * i]) * 16 + ascii_hex_value(digits[2 * i + 1]));
     };
     Color c{channel(0), channel(1), channel(2), 255};
     if (digits.size() == 8) c.a = channel(3);

@@ -7,17 +7,13 @@
 
 #include <boost/json/value.hpp>
 
+#include "base/result.hpp"
 #include "config/window_spec.hpp"
 
 namespace nesk {
 
 // A WindowSpec, or the text of the first error met while reading it.
-struct WindowSpecResult {
-    std::optional<WindowSpec> spec;
-    std::string error;  // set exactly when spec is absent
-
-    explicit operator bool() const { return spec.has_value(); }
-};
+using WindowSpecResult = Result<WindowSpec>;
 
 // Reads the object's entries in document order, so a key repeated under either spelling is
 // refused; stops at the first error; missing keys keep their defaults.

@@ -9,6 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const nesk::WindowSpecResult result = nesk::parse_window_spec(text);
-    if (result.spec.has_value() == !result.error.empty()) std::abort();
+    if (result.value.has_value() == !result.error.empty()) std::abort();
     return 0;
 }

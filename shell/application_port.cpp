@@ -1,6 +1,6 @@
 #include "shell/application_port.hpp"
 
-#include "assets/window_origin.hpp"
+#include "base/url_origin.hpp"
 #include "bridge/request_origin.hpp"
 #include "shell/fatal.hpp"
 
@@ -10,7 +10,7 @@ namespace nesk {
 
 std::string web_origin_of(const WindowSpec& spec) {
     if (spec.url.kind == WindowUrl::Kind::Packaged) return std::string(bridge::kPackagedPagesBase);
-    return assets::window_origin(spec.url.text);
+    return web_origin_text(spec.url.text);
 }
 
 void create_configured_windows(const ShellConfig& config, const std::function<void(const WindowSpec&)>& create_window) {

@@ -1,6 +1,7 @@
 #include "shell/desktop_notification.hpp"
 
 #include "base/script_template.hpp"
+#include "base/url_origin.hpp"
 #include "config/desktop_files.hpp"
 #include "shell/media_permission.hpp"
 #include "shell/script_sources.hpp"
@@ -12,14 +13,14 @@ std::string settled_notification_permission_script() {
 }
 
 std::vector<std::string> notification_origins_granted_at_start(std::string_view web_origin) {
-    std::string origin = url_origin(web_origin);
-    if (origin.empty()) return {};
-    return {origin};
+    const auto origin = url_origin(web_origin);
+    if (!origin) return {};
+    return {origin->text()};
 }
 
 bool may_show_notification(std::string_view page_url, std::string_view web_origin) {
-    const std::string page = url_origin(page_url);
-    return !page.empty() && page == url_origin(web_origin);
+    const auto page = url_origin(page_url);
+    return page && page == url_origin(web_origin);
 }
 
 NotifyRequest notify_request(const PageNotification& page, const DesktopIdentity& desktop, bool body_markup) {

@@ -1,5 +1,6 @@
 #include "shell/media_capture.hpp"
 
+#include "base/url_origin.hpp"
 #include "shell/media_permission.hpp"
 
 namespace nesk {
@@ -13,8 +14,8 @@ std::string security_origin_text(std::string_view scheme, std::string_view host,
 bool grant_media_capture(std::string_view requesting_origin, std::string_view committed_page_url,
                          std::string_view web_origin) {
     if (!grant_permission(PermissionKind::UserMedia, committed_page_url, web_origin)) return false;
-    const std::string asker = url_origin(requesting_origin);
-    return !asker.empty() && asker == url_origin(web_origin);
+    const auto asker = url_origin(requesting_origin);
+    return asker && asker == url_origin(web_origin);
 }
 
 }  // namespace nesk

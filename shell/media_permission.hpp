@@ -9,10 +9,6 @@ namespace nesk {
 
 enum class PermissionKind { UserMedia, Notification, Other };
 
-// scheme://host[:port] with the scheme and host in lower case and a default port left out;
-// empty when `url` is not an absolute URL with a host.
-std::string url_origin(std::string_view url);
-
 // `committed_page_url` is the URL of the page the main frame shows, as of its last committed
 // navigation (the request itself names no origin): never the address a navigation in progress
 // is requesting, which a page on another origin could start just before asking. Empty while no

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/ascii.hpp"
+
 namespace nesk {
 namespace {
 
@@ -14,7 +16,7 @@ std::string_view language_tag(std::string_view name) {
 bool plausible_tag(std::string_view tag) {
     if (tag.empty() || tag == "C" || tag == "POSIX") return false;
     return std::all_of(tag.begin(), tag.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        return ascii_is_alnum(c) || c == '_' || c == '-';
     });
 }
 

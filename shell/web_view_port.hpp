@@ -1,7 +1,7 @@
 // What a platform web view offers the core, and what the core hands a web view at creation.
 #pragma once
 
-#include "shell/http.hpp"
+#include "base/http.hpp"
 
 #include <functional>
 #include <optional>

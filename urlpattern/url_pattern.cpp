@@ -23,9 +23,9 @@ void check_pattern_length(std::string_view text) {
     }
 }
 
-std::regex::flag_type regex_flags(bool ignoreCase) {
+std::regex::flag_type regex_flags(bool ignore_case) {
     auto flags = std::regex::ECMAScript;
-    if (ignoreCase) flags |= std::regex::icase;
+    if (ignore_case) flags |= std::regex::icase;
 #if defined(__GLIBCXX__)
     // The breadth-first matcher: time linear in the input, stack depth bounded by the pattern,
     // so neither a nested quantifier nor a long URL can stall or overflow the main thread.
@@ -61,9 +61,9 @@ bool is_absolute_pathname(std::string_view input, InitType type) {
 // is Url; Pattern leaves pattern syntax alone. `defaults` fills what nothing else sets.
 UrlPatternInit process_init(const UrlPatternInit& init, InitType type, UrlPatternInit result) {
     std::optional<UrlRecord> base;
-    if (init.baseURL) {
-        base = parse_url(*init.baseURL);
-        if (!base) throw UrlPatternError("invalid base URL \"" + *init.baseURL + "\"");
+    if (init.base_url) {
+        base = parse_url(*init.base_url);
+        if (!base) throw UrlPatternError("invalid base URL \"" + *init.base_url + "\"");
         if (!init.protocol) result.protocol = process_base_string(base->scheme, type);
         if (type != InitType::Pattern && !init.protocol && !init.hostname && !init.port &&
             !init.username) {
@@ -101,10 +101,10 @@ UrlPatternInit process_init(const UrlPatternInit& init, InitType type, UrlPatter
     if (init.port) result.port = url ? canonicalize_port(*init.port, protocol) : *init.port;
     if (init.pathname) {
         std::string pathname = *init.pathname;
-        if (base && !base->opaquePath && !is_absolute_pathname(pathname, type)) {
-            const std::string basePath = process_base_string(base->serialized_path(), type);
-            if (const auto slash = basePath.rfind('/'); slash != std::string::npos) {
-                pathname = basePath.substr(0, slash + 1) + pathname;
+        if (base && !base->opaque_path && !is_absolute_pathname(pathname, type)) {
+            const std::string base_path = process_base_string(base->serialized_path(), type);
+            if (const auto slash = base_path.rfind('/'); slash != std::string::npos) {
+                pathname = base_path.substr(0, slash + 1) + pathname;
             }
         }
         if (url) {
@@ -126,21 +126,21 @@ UrlPatternInit process_init(const UrlPatternInit& init, InitType type, UrlPatter
     return result;
 }
 
-void check_init_lengths(const UrlPatternInit& init, std::size_t limit, bool& tooLong) {
+void check_init_lengths(const UrlPatternInit& init, std::size_t limit, bool& too_long) {
     for (const auto* member : {&init.protocol, &init.username, &init.password, &init.hostname,
-                               &init.port, &init.pathname, &init.search, &init.hash, &init.baseURL}) {
-        if (*member && (*member)->size() > limit) tooLong = true;
+                               &init.port, &init.pathname, &init.search, &init.hash, &init.base_url}) {
+        if (*member && (*member)->size() > limit) too_long = true;
     }
 }
 
 UrlPatternComponentResult component_result(const UrlPattern::Component& component,
                                            std::string input, const std::cmatch& groups) {
     UrlPatternComponentResult result;
-    for (std::size_t i = 0; i < component.groupNames.size(); ++i) {
+    for (std::size_t i = 0; i < component.group_names.size(); ++i) {
         const auto& sub = groups[i + 1];
         std::optional<std::string> value;
         if (sub.matched) value = sub.str();
-        result.groups.emplace_back(component.groupNames[i], std::move(value));
+        result.groups.emplace_back(component.group_names[i], std::move(value));
     }
     result.input = std::move(input);
     return result;
@@ -160,7 +160,7 @@ UrlPattern::Component UrlPattern::compile(std::string_view input,
     }
     Component component;
     try {
-        const auto flags = regex_flags(options.ignoreCase);
+        const auto flags = regex_flags(options.ignore_case);
         component.regex = std::regex(generated.source, flags);
         component.verdict = std::regex(generate_regex(parts, options, false).source, flags);
     } catch (const std::regex_error& error) {
@@ -168,9 +168,9 @@ UrlPattern::Component UrlPattern::compile(std::string_view input,
                               "\": " + error.what());
     }
     component.pattern = generate_pattern_string(parts, options);
-    component.groupNames = std::move(generated.names);
+    component.group_names = std::move(generated.names);
     for (const Part& part : parts) {
-        if (part.type == PartType::Regexp) component.hasRegexpGroups = true;
+        if (part.type == PartType::Regexp) component.has_regexp_groups = true;
     }
     return component;
 }
@@ -191,21 +191,21 @@ UrlPattern::UrlPattern(std::string_view pattern, UrlPatternOptions options) {
     create(init, options);
 }
 
-UrlPattern::UrlPattern(std::string_view pattern, std::string_view baseUrl,
+UrlPattern::UrlPattern(std::string_view pattern, std::string_view base_url,
                        UrlPatternOptions options) {
     check_pattern_length(pattern);
-    check_pattern_length(baseUrl);
+    check_pattern_length(base_url);
     UrlPatternInit init = parse_constructor_string(pattern, [](std::string_view protocol) {
         return matches_special_scheme(compile(protocol, canonicalize_protocol, kDefaultOptions));
     });
-    init.baseURL = std::string(baseUrl);
+    init.base_url = std::string(base_url);
     create(init, options);
 }
 
 UrlPattern::UrlPattern(const UrlPatternInit& init, UrlPatternOptions options) {
-    bool tooLong = false;
-    check_init_lengths(init, kMaxPatternLength, tooLong);
-    if (tooLong) {
+    bool too_long = false;
+    check_init_lengths(init, kMaxPatternLength, too_long);
+    if (too_long) {
         throw UrlPatternError("pattern longer than " + std::to_string(kMaxPatternLength) +
                               " bytes");
     }
@@ -234,23 +234,23 @@ void UrlPattern::create(const UrlPatternInit& init, UrlPatternOptions options) {
                         kHostnameOptions);
     port_ = compile(*processed.port, port, kDefaultOptions);
 
-    PatternOptions caseOptions = kDefaultOptions;
-    caseOptions.ignoreCase = options.ignoreCase;
+    PatternOptions case_options = kDefaultOptions;
+    case_options.ignore_case = options.ignore_case;
     if (matches_special_scheme(protocol_)) {
-        PatternOptions pathOptions = kPathnameOptions;
-        pathOptions.ignoreCase = options.ignoreCase;
-        pathname_ = compile(*processed.pathname, canonicalize_pathname, pathOptions);
+        PatternOptions path_options = kPathnameOptions;
+        path_options.ignore_case = options.ignore_case;
+        pathname_ = compile(*processed.pathname, canonicalize_pathname, path_options);
     } else {
-        pathname_ = compile(*processed.pathname, canonicalize_opaque_pathname, caseOptions);
+        pathname_ = compile(*processed.pathname, canonicalize_opaque_pathname, case_options);
     }
-    search_ = compile(*processed.search, canonicalize_search, caseOptions);
-    hash_ = compile(*processed.hash, canonicalize_hash, caseOptions);
+    search_ = compile(*processed.search, canonicalize_search, case_options);
+    hash_ = compile(*processed.hash, canonicalize_hash, case_options);
 }
 
 bool UrlPattern::has_regexp_groups() const {
     for (const Component* c : {&protocol_, &username_, &password_, &hostname_, &port_, &pathname_,
                                &search_, &hash_}) {
-        if (c->hasRegexpGroups) return true;
+        if (c->has_regexp_groups) return true;
     }
     return false;
 }
@@ -283,13 +283,13 @@ std::optional<UrlPatternResult> UrlPattern::match(const UrlPatternInit& input, b
 }
 
 std::optional<UrlPatternInit> UrlPattern::components_of(std::string_view url,
-                                                        std::optional<std::string_view> baseUrl) {
-    if (url.size() > kMaxInputLength || (baseUrl && baseUrl->size() > kMaxInputLength)) {
+                                                        std::optional<std::string_view> base_url) {
+    if (url.size() > kMaxInputLength || (base_url && base_url->size() > kMaxInputLength)) {
         return std::nullopt;
     }
     std::optional<UrlRecord> base;
-    if (baseUrl) {
-        base = parse_url(*baseUrl);
+    if (base_url) {
+        base = parse_url(*base_url);
         if (!base) return std::nullopt;
     }
     const auto parsed = parse_url(url, base ? &*base : nullptr);
@@ -307,9 +307,9 @@ std::optional<UrlPatternInit> UrlPattern::components_of(std::string_view url,
 }
 
 std::optional<UrlPatternInit> UrlPattern::components_of(const UrlPatternInit& input) {
-    bool tooLong = false;
-    check_init_lengths(input, kMaxInputLength, tooLong);
-    if (tooLong) return std::nullopt;
+    bool too_long = false;
+    check_init_lengths(input, kMaxInputLength, too_long);
+    if (too_long) return std::nullopt;
     try {
         const UrlPatternInit empty{"", "", "", "", "", "", "", "", std::nullopt};
         return process_init(input, InitType::Url, empty);
@@ -329,16 +329,16 @@ std::optional<UrlPatternResult> UrlPattern::run(const std::optional<UrlPatternIn
 }
 
 std::optional<UrlPatternResult> UrlPattern::exec(std::string_view url,
-                                                 std::optional<std::string_view> baseUrl) const {
-    return run(components_of(url, baseUrl), true);
+                                                 std::optional<std::string_view> base_url) const {
+    return run(components_of(url, base_url), true);
 }
 
 std::optional<UrlPatternResult> UrlPattern::exec(const UrlPatternInit& input) const {
     return run(components_of(input), true);
 }
 
-bool UrlPattern::test(std::string_view url, std::optional<std::string_view> baseUrl) const {
-    return run(components_of(url, baseUrl), false).has_value();
+bool UrlPattern::test(std::string_view url, std::optional<std::string_view> base_url) const {
+    return run(components_of(url, base_url), false).has_value();
 }
 
 bool UrlPattern::test(const UrlPatternInit& input) const {

@@ -28,11 +28,11 @@ struct UrlPatternInit {
     std::optional<std::string> pathname;
     std::optional<std::string> search;
     std::optional<std::string> hash;
-    std::optional<std::string> baseURL;
+    std::optional<std::string> base_url;
 };
 
 struct UrlPatternOptions {
-    bool ignoreCase = false;
+    bool ignore_case = false;
 };
 
 // One component's match: the text matched and its groups in pattern order. A group that took
@@ -62,20 +62,20 @@ public:
     static constexpr std::size_t kMaxInputLength = 2048;   // URL, base URL, or one component
 
     // Constructor-string form, e.g. "https://*.example.com/books/:id". A relative pattern
-    // ("/books/:id") needs `baseUrl`. Throws UrlPatternError.
+    // ("/books/:id") needs `base_url`. Throws UrlPatternError.
     explicit UrlPattern(std::string_view pattern, UrlPatternOptions options = {});
-    UrlPattern(std::string_view pattern, std::string_view baseUrl, UrlPatternOptions options = {});
+    UrlPattern(std::string_view pattern, std::string_view base_url, UrlPatternOptions options = {});
     // Component form. Throws UrlPatternError.
     explicit UrlPattern(const UrlPatternInit& init, UrlPatternOptions options = {});
 
-    // Whether the URL (resolved against `baseUrl` when given) matches. A URL that does not
+    // Whether the URL (resolved against `base_url` when given) matches. A URL that does not
     // parse matches nothing. Never throws.
-    bool test(std::string_view url, std::optional<std::string_view> baseUrl = std::nullopt) const;
+    bool test(std::string_view url, std::optional<std::string_view> base_url = std::nullopt) const;
     bool test(const UrlPatternInit& input) const;
 
     // The per-component groups of a match, or none. Never throws.
     std::optional<UrlPatternResult> exec(std::string_view url,
-                                         std::optional<std::string_view> baseUrl = std::nullopt) const;
+                                         std::optional<std::string_view> base_url = std::nullopt) const;
     std::optional<UrlPatternResult> exec(const UrlPatternInit& input) const;
 
     // The normalised pattern string of each component.
@@ -94,8 +94,8 @@ public:
         std::string pattern;  // normalised pattern string
         std::regex regex;     // anchored at both ends, capturing the groups
         std::regex verdict;   // the same without captures, for test()
-        std::vector<std::string> groupNames;
-        bool hasRegexpGroups = false;
+        std::vector<std::string> group_names;
+        bool has_regexp_groups = false;
     };
 
 private:
@@ -105,7 +105,7 @@ private:
     static bool matches_special_scheme(const Component& protocol);
     void create(const UrlPatternInit& init, UrlPatternOptions options);
     static std::optional<UrlPatternInit> components_of(std::string_view url,
-                                                       std::optional<std::string_view> baseUrl);
+                                                       std::optional<std::string_view> base_url);
     static std::optional<UrlPatternInit> components_of(const UrlPatternInit& input);
     std::optional<UrlPatternResult> run(const std::optional<UrlPatternInit>& components,
                                         bool capture) const;

@@ -16,46 +16,46 @@ enum class State { Init, Protocol, Authority, Username, Password, Hostname, Port
 class ConstructorStringParser {
 public:
     ConstructorStringParser(std::string_view input,
-                            const std::function<bool(std::string_view)>& protocolIsSpecial)
+                            const std::function<bool(std::string_view)>& protocol_is_special)
         : input_(input),
           tokens_(tokenize(input, TokenizePolicy::Lenient)),
-          protocolIsSpecial_(protocolIsSpecial) {}
+          protocol_is_special_(protocol_is_special) {}
 
     UrlPatternInit run() {
-        while (tokenIndex_ < tokens_.size()) {
-            tokenIncrement_ = 1;
-            if (tokens_[tokenIndex_].type == TokenType::End) {
+        while (token_index_ < tokens_.size()) {
+            token_increment_ = 1;
+            if (tokens_[token_index_].type == TokenType::End) {
                 if (state_ == State::Init) {
                     rewind();
                     if (is_hash_prefix()) change_state(State::Hash, 1);
                     else if (is_search_prefix()) change_state(State::Search, 1);
                     else change_state(State::Pathname, 0);
-                    tokenIndex_ += tokenIncrement_;
+                    token_index_ += token_increment_;
                     continue;
                 }
                 if (state_ == State::Authority) {
                     rewind_and_set_state(State::Hostname);
-                    tokenIndex_ += tokenIncrement_;
+                    token_index_ += token_increment_;
                     continue;
                 }
                 change_state(State::Done, 0);
                 break;
             }
-            if (tokens_[tokenIndex_].type == TokenType::Open) {
-                ++groupDepth_;
-                tokenIndex_ += tokenIncrement_;
+            if (tokens_[token_index_].type == TokenType::Open) {
+                ++group_depth_;
+                token_index_ += token_increment_;
                 continue;
             }
-            if (groupDepth_ > 0) {
-                if (tokens_[tokenIndex_].type == TokenType::Close) {
-                    --groupDepth_;
+            if (group_depth_ > 0) {
+                if (tokens_[token_index_].type == TokenType::Close) {
+                    --group_depth_;
                 } else {
-                    tokenIndex_ += tokenIncrement_;
+                    token_index_ += token_increment_;
                     continue;
                 }
             }
             step();
-            tokenIndex_ += tokenIncrement_;
+            token_index_ += token_increment_;
         }
         if (result_.hostname && !result_.port) result_.port = "";
         return result_;
@@ -65,46 +65,46 @@ private:
     void step() {
         switch (state_) {
             case State::Init:
-                if (is_char(tokenIndex_, ":")) rewind_and_set_state(State::Protocol);
+                if (is_char(token_index_, ":")) rewind_and_set_state(State::Protocol);
                 break;
             case State::Protocol:
-                if (is_char(tokenIndex_, ":")) {
-                    protocolSpecial_ = protocolIsSpecial_(make_component_string());
+                if (is_char(token_index_, ":")) {
+                    protocol_special_ = protocol_is_special_(make_component_string());
                     State next = State::Pathname;
                     std::size_t skip = 1;
-                    if (is_char(tokenIndex_ + 1, "/") && is_char(tokenIndex_ + 2, "/")) {
+                    if (is_char(token_index_ + 1, "/") && is_char(token_index_ + 2, "/")) {
                         next = State::Authority;
                         skip = 3;
-                    } else if (protocolSpecial_) {
+                    } else if (protocol_special_) {
                         next = State::Authority;
                     }
                     change_state(next, skip);
                 }
                 break;
             case State::Authority:
-                if (is_char(tokenIndex_, "@")) {
+                if (is_char(token_index_, "@")) {
                     rewind_and_set_state(State::Username);
-                } else if (is_char(tokenIndex_, "/") || is_search_prefix() || is_hash_prefix()) {
+                } else if (is_char(token_index_, "/") || is_search_prefix() || is_hash_prefix()) {
                     rewind_and_set_state(State::Hostname);
                 }
                 break;
             case State::Username:
-                if (is_char(tokenIndex_, ":")) change_state(State::Password, 1);
-                else if (is_char(tokenIndex_, "@")) change_state(State::Hostname, 1);
+                if (is_char(token_index_, ":")) change_state(State::Password, 1);
+                else if (is_char(token_index_, "@")) change_state(State::Hostname, 1);
                 break;
             case State::Password:
-                if (is_char(tokenIndex_, "@")) change_state(State::Hostname, 1);
+                if (is_char(token_index_, "@")) change_state(State::Hostname, 1);
                 break;
             case State::Hostname:
-                if (is_char(tokenIndex_, "[")) ++ipv6Depth_;
-                else if (is_char(tokenIndex_, "]")) --ipv6Depth_;
-                else if (is_char(tokenIndex_, ":") && ipv6Depth_ == 0) change_state(State::Port, 1);
-                else if (is_char(tokenIndex_, "/")) change_state(State::Pathname, 0);
+                if (is_char(token_index_, "[")) ++ipv6Depth_;
+                else if (is_char(token_index_, "]")) --ipv6Depth_;
+                else if (is_char(token_index_, ":") && ipv6Depth_ == 0) change_state(State::Port, 1);
+                else if (is_char(token_index_, "/")) change_state(State::Pathname, 0);
                 else if (is_search_prefix()) change_state(State::Search, 1);
                 else if (is_hash_prefix()) change_state(State::Hash, 1);
                 break;
             case State::Port:
-                if (is_char(tokenIndex_, "/")) change_state(State::Pathname, 0);
+                if (is_char(token_index_, "/")) change_state(State::Pathname, 0);
                 else if (is_search_prefix()) change_state(State::Search, 1);
                 else if (is_hash_prefix()) change_state(State::Hash, 1);
                 break;
@@ -152,7 +152,7 @@ private:
             }
             if (among(state_, {Protocol, Authority, Username, Password, Hostname, Port}) &&
                 among(next, {Search, Hash}) && !result_.pathname) {
-                result_.pathname = protocolSpecial_ ? "/" : "";
+                result_.pathname = protocol_special_ ? "/" : "";
             }
             if (among(state_, {Protocol, Authority, Username, Password, Hostname, Port, Pathname}) &&
                 next == Hash && !result_.search) {
@@ -160,14 +160,14 @@ private:
             }
         }
         state_ = next;
-        tokenIndex_ += skip;
-        componentStart_ = tokenIndex_;
-        tokenIncrement_ = 0;
+        token_index_ += skip;
+        component_start_ = token_index_;
+        token_increment_ = 0;
     }
 
     void rewind() {
-        tokenIndex_ = componentStart_;
-        tokenIncrement_ = 0;
+        token_index_ = component_start_;
+        token_increment_ = 0;
     }
     void rewind_and_set_state(State state) {
         rewind();
@@ -186,40 +186,40 @@ private:
     }
 
     bool is_search_prefix() const {
-        if (is_char(tokenIndex_, "?")) return true;
-        if (tokens_[tokenIndex_].value != "?") return false;
-        if (tokenIndex_ == 0) return true;
-        const TokenType previous = safe_token(tokenIndex_ - 1).type;
+        if (is_char(token_index_, "?")) return true;
+        if (tokens_[token_index_].value != "?") return false;
+        if (token_index_ == 0) return true;
+        const TokenType previous = safe_token(token_index_ - 1).type;
         return previous != TokenType::Name && previous != TokenType::Regexp &&
                previous != TokenType::Close && previous != TokenType::Asterisk;
     }
-    bool is_hash_prefix() const { return is_char(tokenIndex_, "#"); }
+    bool is_hash_prefix() const { return is_char(token_index_, "#"); }
 
     std::string make_component_string() const {
-        const std::size_t end = tokens_[tokenIndex_].index;
-        const std::size_t start = safe_token(componentStart_).index;
+        const std::size_t end = tokens_[token_index_].index;
+        const std::size_t start = safe_token(component_start_).index;
         if (start > end) return {};
         return std::string(input_.substr(start, end - start));
     }
 
     std::string_view input_;
     std::vector<Token> tokens_;
-    const std::function<bool(std::string_view)>& protocolIsSpecial_;
+    const std::function<bool(std::string_view)>& protocol_is_special_;
     UrlPatternInit result_;
-    std::size_t componentStart_ = 0;
-    std::size_t tokenIndex_ = 0;
-    std::size_t tokenIncrement_ = 1;
-    std::size_t groupDepth_ = 0;
+    std::size_t component_start_ = 0;
+    std::size_t token_index_ = 0;
+    std::size_t token_increment_ = 1;
+    std::size_t group_depth_ = 0;
     long ipv6Depth_ = 0;
-    bool protocolSpecial_ = false;
+    bool protocol_special_ = false;
     State state_ = State::Init;
 };
 
 }  // namespace
 
 UrlPatternInit parse_constructor_string(
-    std::string_view input, const std::function<bool(std::string_view)>& protocolIsSpecial) {
-    return ConstructorStringParser(input, protocolIsSpecial).run();
+    std::string_view input, const std::function<bool(std::string_view)>& protocol_is_special) {
+    return ConstructorStringParser(input, protocol_is_special).run();
 }
 
 }  // namespace nesk::urlpattern::detail

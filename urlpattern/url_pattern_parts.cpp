@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/ascii.hpp"
 #include "urlpattern/url_pattern_error.hpp"
 
 namespace nesk::urlpattern::detail {
@@ -56,16 +57,16 @@ public:
     }
 
 private:
-    void add(TokenType type, std::size_t next, std::size_t valueAt, std::size_t valueLength) {
-        tokens_.push_back(Token{type, index_, std::string(input_.substr(valueAt, valueLength))});
+    void add(TokenType type, std::size_t next, std::size_t value_at, std::size_t value_length) {
+        tokens_.push_back(Token{type, index_, std::string(input_.substr(value_at, value_length))});
         index_ = next;
     }
 
-    void error(std::size_t next, std::size_t valueAt) {
+    void error(std::size_t next, std::size_t value_at) {
         if (policy_ == TokenizePolicy::Strict) {
-            throw UrlPatternError("invalid pattern text at offset " + std::to_string(valueAt));
+            throw UrlPatternError("invalid pattern text at offset " + std::to_string(value_at));
         }
-        add(TokenType::InvalidChar, next, valueAt, next - valueAt);
+        add(TokenType::InvalidChar, next, value_at, next - value_at);
     }
 
     void name() {
@@ -157,37 +158,37 @@ public:
         : tokens_(std::move(tokens)),
           options_(options),
           encode_(encode),
-          segmentWildcard_(segment_wildcard_regexp(options)) {}
+          segment_wildcard_(segment_wildcard_regexp(options)) {}
 
     std::vector<Part> run() {
         while (index_ < tokens_.size()) {
-            const Token* charToken = take(TokenType::Char);
-            const Token* nameToken = take(TokenType::Name);
-            const Token* regexpOrWildcard = take_regexp_or_wildcard(nameToken);
-            if (nameToken || regexpOrWildcard) {
-                std::string prefix = charToken ? charToken->value : "";
+            const Token* char_token = take(TokenType::Char);
+            const Token* name_token = take(TokenType::Name);
+            const Token* regexp_or_wildcard = take_regexp_or_wildcard(name_token);
+            if (name_token || regexp_or_wildcard) {
+                std::string prefix = char_token ? char_token->value : "";
                 if (!prefix.empty() && prefix != options_.prefix) {
                     pending_ += prefix;
                     prefix.clear();
                 }
                 flush_pending();
                 const Token* modifier = take_modifier();
-                add_part(prefix, nameToken, regexpOrWildcard, "", modifier);
+                add_part(prefix, name_token, regexp_or_wildcard, "", modifier);
                 continue;
             }
-            const Token* fixed = charToken ? charToken : take(TokenType::EscapedChar);
+            const Token* fixed = char_token ? char_token : take(TokenType::EscapedChar);
             if (fixed) {
                 pending_ += fixed->value;
                 continue;
             }
             if (take(TokenType::Open)) {
                 std::string prefix = consume_text();
-                nameToken = take(TokenType::Name);
-                regexpOrWildcard = take_regexp_or_wildcard(nameToken);
+                name_token = take(TokenType::Name);
+                regexp_or_wildcard = take_regexp_or_wildcard(name_token);
                 std::string suffix = consume_text();
                 require(TokenType::Close);
                 const Token* modifier = take_modifier();
-                add_part(prefix, nameToken, regexpOrWildcard, suffix, modifier);
+                add_part(prefix, name_token, regexp_or_wildcard, suffix, modifier);
                 continue;
             }
             flush_pending();
@@ -205,9 +206,9 @@ private:
         const Token* t = take(TokenType::OtherModifier);
         return t ? t : take(TokenType::Asterisk);
     }
-    const Token* take_regexp_or_wildcard(const Token* nameToken) {
+    const Token* take_regexp_or_wildcard(const Token* name_token) {
         const Token* t = take(TokenType::Regexp);
-        if (!nameToken && !t) t = take(TokenType::Asterisk);
+        if (!name_token && !t) t = take(TokenType::Asterisk);
         return t;
     }
     void require(TokenType type) {
@@ -232,72 +233,70 @@ private:
         parts_.push_back(std::move(part));
     }
 
-    void add_part(const std::string& prefix, const Token* nameToken, const Token* regexpOrWildcard,
-                  const std::string& suffix, const Token* modifierToken) {
+    void add_part(const std::string& prefix, const Token* name_token, const Token* regexp_or_wildcard,
+                  const std::string& suffix, const Token* modifier_token) {
         Modifier modifier = Modifier::None;
-        if (modifierToken) {
-            if (modifierToken->value == "?") modifier = Modifier::Optional;
-            else if (modifierToken->value == "*") modifier = Modifier::ZeroOrMore;
-            else if (modifierToken->value == "+") modifier = Modifier::OneOrMore;
+        if (modifier_token) {
+            if (modifier_token->value == "?") modifier = Modifier::Optional;
+            else if (modifier_token->value == "*") modifier = Modifier::ZeroOrMore;
+            else if (modifier_token->value == "+") modifier = Modifier::OneOrMore;
         }
-        if (!nameToken && !regexpOrWildcard && modifier == Modifier::None) {
+        if (!name_token && !regexp_or_wildcard && modifier == Modifier::None) {
             pending_ += prefix;  // a plain "{text}" joins the surrounding fixed text
             return;
         }
         flush_pending();
-        if (!nameToken && !regexpOrWildcard) {
+        if (!name_token && !regexp_or_wildcard) {
             if (prefix.empty()) return;
             parts_.push_back(Part{PartType::FixedText, encode_(prefix), modifier});
             return;
         }
 
-        std::string regexpValue;
-        if (!regexpOrWildcard) regexpValue = segmentWildcard_;
-        else if (regexpOrWildcard->type == TokenType::Asterisk) regexpValue = kFullWildcardRegexp;
-        else regexpValue = regexpOrWildcard->value;
+        std::string regexp_value;
+        if (!regexp_or_wildcard) regexp_value = segment_wildcard_;
+        else if (regexp_or_wildcard->type == TokenType::Asterisk) regexp_value = kFullWildcardRegexp;
+        else regexp_value = regexp_or_wildcard->value;
 
         PartType type = PartType::Regexp;
-        if (regexpValue == segmentWildcard_) {
+        if (regexp_value == segment_wildcard_) {
             type = PartType::SegmentWildcard;
-            regexpValue.clear();
-        } else if (regexpValue == kFullWildcardRegexp) {
+            regexp_value.clear();
+        } else if (regexp_value == kFullWildcardRegexp) {
             type = PartType::FullWildcard;
-            regexpValue.clear();
+            regexp_value.clear();
         }
 
         std::string name;
-        if (nameToken) {
-            name = nameToken->value;
+        if (name_token) {
+            name = name_token->value;
         } else {
-            name = std::to_string(nextNumericName_++);
+            name = std::to_string(next_numeric_name_++);
         }
         if (std::any_of(parts_.begin(), parts_.end(),
                         [&](const Part& p) { return p.name == name; })) {
             throw UrlPatternError("duplicate group name \"" + name + "\"");
         }
-        parts_.push_back(Part{type, std::move(regexpValue), modifier, std::move(name),
+        parts_.push_back(Part{type, std::move(regexp_value), modifier, std::move(name),
                               encode_(prefix), encode_(suffix)});
     }
 
     std::vector<Token> tokens_;
     const PatternOptions& options_;
     const EncodingCallback& encode_;
-    std::string segmentWildcard_;
+    std::string segment_wildcard_;
     std::vector<Part> parts_;
     std::string pending_;
     std::size_t index_ = 0;
-    std::size_t nextNumericName_ = 0;
+    std::size_t next_numeric_name_ = 0;
 };
-
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 bool is_name_code_point(unsigned char c, bool first) {
     // Non-ASCII letters are allowed in names; every lead and continuation byte is accepted.
     if (c >= 0x80) return true;
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
-    return first ? letter : letter || is_ascii_digit(static_cast<char>(c));
+    const bool letter = ascii_is_alpha(static_cast<char>(c)) || c == '_' || c == '$';
+    return first ? letter : letter || ascii_is_digit(static_cast<char>(c));
 }
 
 std::vector<Token> tokenize(std::string_view input, TokenizePolicy policy) {
@@ -373,46 +372,46 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
             }
             continue;
         }
-        const bool customName = !part.name.empty() && !is_ascii_digit(part.name[0]);
-        bool needsGrouping =
+        const bool custom_name = !part.name.empty() && !ascii_is_digit(part.name[0]);
+        bool needs_grouping =
             !part.suffix.empty() || (!part.prefix.empty() && part.prefix != options.prefix);
-        if (!needsGrouping && customName && part.type == PartType::SegmentWildcard &&
+        if (!needs_grouping && custom_name && part.type == PartType::SegmentWildcard &&
             part.modifier == Modifier::None && next && next->prefix.empty() &&
             next->suffix.empty()) {
             if (next->type == PartType::FixedText) {
-                needsGrouping = !next->value.empty() &&
+                needs_grouping = !next->value.empty() &&
                                 is_name_code_point(static_cast<unsigned char>(next->value[0]), false);
             } else {
-                needsGrouping = !next->name.empty() && is_ascii_digit(next->name[0]);
+                needs_grouping = !next->name.empty() && ascii_is_digit(next->name[0]);
             }
         }
-        if (!needsGrouping && part.prefix.empty() && previous &&
+        if (!needs_grouping && part.prefix.empty() && previous &&
             previous->type == PartType::FixedText && !previous->value.empty() &&
             !options.prefix.empty() && previous->value.back() == options.prefix[0]) {
-            needsGrouping = true;
+            needs_grouping = true;
         }
-        if (needsGrouping) r += "{";
+        if (needs_grouping) r += "{";
         r += escape_pattern_string(part.prefix);
-        if (customName) r += ":" + part.name;
+        if (custom_name) r += ":" + part.name;
         if (part.type == PartType::Regexp) {
             r += "(" + part.value + ")";
-        } else if (part.type == PartType::SegmentWildcard && !customName) {
+        } else if (part.type == PartType::SegmentWildcard && !custom_name) {
             r += "(" + segment_wildcard_regexp(options) + ")";
         } else if (part.type == PartType::FullWildcard) {
-            if (!customName && (!previous || previous->type == PartType::FixedText ||
-                                previous->modifier != Modifier::None || needsGrouping ||
+            if (!custom_name && (!previous || previous->type == PartType::FixedText ||
+                                previous->modifier != Modifier::None || needs_grouping ||
                                 !part.prefix.empty())) {
                 r += "*";
             } else {
                 r += "(" + std::string(kFullWildcardRegexp) + ")";
             }
         }
-        if (part.type == PartType::SegmentWildcard && customName && !part.suffix.empty() &&
+        if (part.type == PartType::SegmentWildcard && custom_name && !part.suffix.empty() &&
             is_name_code_point(static_cast<unsigned char>(part.suffix[0]), false)) {
             r += "\\";
         }
         r += escape_pattern_string(part.suffix);
-        if (needsGrouping) r += "}";
+        if (needs_grouping) r += "}";
         r += modifier_text(part.modifier);
     }
     return r;

@@ -39,7 +39,7 @@ struct Part {
 struct PatternOptions {
     std::string delimiter;
     std::string prefix;
-    bool ignoreCase = false;
+    bool ignore_case = false;
 };
 
 inline const PatternOptions kDefaultOptions{"", "", false};

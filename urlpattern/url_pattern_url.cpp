@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ascii.hpp"
 #include "urlpattern/url_pattern_error.hpp"
 
 namespace nesk::urlpattern::detail {
@@ -45,19 +46,13 @@ std::string percent_encode(std::string_view text, EncodeSet set) {
     return out;
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string percent_decode(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-            hex_value(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && ascii_hex_value(text[i + 1]) >= 0 &&
+            ascii_hex_value(text[i + 2]) >= 0) {
+            out += static_cast<char>(ascii_hex_value(text[i + 1]) * 16 + ascii_hex_value(text[i + 2]));
             i += 2;
         } else {
             out += text[i];
@@ -66,20 +61,10 @@ std::string percent_decode(std::string_view text) {
     return out;
 }
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), ascii_lower);
-    return out;
-}
-
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool is_single_dot(std::string_view s) { return s == "." || lowered(s) == "%2e"; }
+bool is_single_dot(std::string_view s) { return s == "." || ascii_lower(s) == "%2e"; }
 bool is_double_dot(std::string_view s) {
-    const std::string l = lowered(s);
+    const std::string l = ascii_lower(s);
     return l == ".." || l == ".%2e" || l == "%2e." || l == "%2e%2e";
 }
 
@@ -116,9 +101,9 @@ std::optional<std::string> parse_ipv6(std::string_view text) {
     // "[...]" with hex digits, ":" and "." for an embedded IPv4 tail.
     if (text.size() < 3 || text.front() != '[' || text.back() != ']') return std::nullopt;
     for (char c : text.substr(1, text.size() - 2)) {
-        if (hex_value(c) < 0 && c != ':' && c != '.') return std::nullopt;
+        if (ascii_hex_value(c) < 0 && c != ':' && c != '.') return std::nullopt;
     }
-    return lowered(text);
+    return ascii_lower(text);
 }
 
 std::optional<std::string> parse_host(std::string_view text, bool special) {
@@ -137,7 +122,7 @@ std::optional<std::string> parse_host(std::string_view text, bool special) {
             return std::nullopt;
         }
     }
-    return lowered(decoded);
+    return ascii_lower(decoded);
 }
 
 // Digits only, at most 65535; empty gives none. The scheme's default port gives none as well.
@@ -146,7 +131,7 @@ bool parse_port(std::string_view text, std::string_view scheme, std::optional<st
     if (text.empty()) return true;
     unsigned long value = 0;
     for (char c : text) {
-        if (!is_digit(c)) return false;
+        if (!ascii_is_digit(c)) return false;
         value = value * 10 + static_cast<unsigned long>(c - '0');
         if (value > 65535) return false;
     }
@@ -167,43 +152,43 @@ bool parse_authority(std::string_view authority, UrlRecord& url) {
         }
         authority = authority.substr(at + 1);
     }
-    std::string_view hostText = authority;
-    std::string_view portText;
+    std::string_view host_text = authority;
+    std::string_view port_text;
     const auto bracket = authority.rfind(']');
     const auto colon = authority.rfind(':');
     if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket)) {
-        hostText = authority.substr(0, colon);
-        portText = authority.substr(colon + 1);
+        host_text = authority.substr(0, colon);
+        port_text = authority.substr(colon + 1);
     }
-    if (hostText.empty()) {
+    if (host_text.empty()) {
         if (special && url.scheme != "file") return false;
-        if (!portText.empty()) return false;
+        if (!port_text.empty()) return false;
         url.host = "";
         return true;
     }
-    auto host = parse_host(hostText, special);
+    auto host = parse_host(host_text, special);
     if (!host) return false;
     if (url.scheme == "file" && *host == "localhost") host = "";
     url.host = std::move(host);
-    return parse_port(portText, url.scheme, url.port);
+    return parse_port(port_text, url.scheme, url.port);
 }
 
 bool is_path_delimiter(char c, bool special) { return c == '/' || (special && c == '\\'); }
 
 // Path, query and fragment after the authority (or of a relative reference).
-void parse_tail(std::string_view rest, UrlRecord& url, bool keepBasePath) {
+void parse_tail(std::string_view rest, UrlRecord& url, bool keep_base_path) {
     const bool special = is_special_scheme(url.scheme);
-    const auto queryAt = rest.find_first_of("?#");
-    std::string_view pathText = rest.substr(0, queryAt);
-    rest = queryAt == std::string_view::npos ? std::string_view{} : rest.substr(queryAt);
+    const auto query_at = rest.find_first_of("?#");
+    std::string_view path_text = rest.substr(0, query_at);
+    rest = query_at == std::string_view::npos ? std::string_view{} : rest.substr(query_at);
 
-    if (!keepBasePath) url.path.clear();
-    if (!pathText.empty() && is_path_delimiter(pathText.front(), special)) {
+    if (!keep_base_path) url.path.clear();
+    if (!path_text.empty() && is_path_delimiter(path_text.front(), special)) {
         url.path.clear();
-        parse_path_segments(pathText.substr(1), special, url.path);
-    } else if (!pathText.empty()) {
+        parse_path_segments(path_text.substr(1), special, url.path);
+    } else if (!path_text.empty()) {
         if (!url.path.empty()) url.path.pop_back();
-        parse_path_segments(pathText, special, url.path);
+        parse_path_segments(path_text, special, url.path);
     } else if (special && url.path.empty()) {
         url.path.emplace_back();
     }
@@ -242,7 +227,7 @@ std::optional<UrlRecord> parse_relative(std::string_view input, const UrlRecord&
     UrlRecord url;
     url.scheme = base.scheme;
     const bool special = is_special_scheme(url.scheme);
-    if (base.opaquePath) {
+    if (base.opaque_path) {
         if (input.empty() || input.front() != '#') return std::nullopt;
         url = base;
         url.fragment = percent_encode(input.substr(1), EncodeSet::Fragment);
@@ -270,9 +255,9 @@ std::optional<UrlRecord> parse_relative(std::string_view input, const UrlRecord&
 }
 
 std::string cleaned(std::string_view input) {
-    auto isTrim = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!input.empty() && isTrim(input.front())) input.remove_prefix(1);
-    while (!input.empty() && isTrim(input.back())) input.remove_suffix(1);
+    auto is_trim = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    while (!input.empty() && is_trim(input.front())) input.remove_prefix(1);
+    while (!input.empty() && is_trim(input.back())) input.remove_suffix(1);
     std::string out;
     out.reserve(input.size());
     for (char c : input) {
@@ -284,7 +269,7 @@ std::string cleaned(std::string_view input) {
 }  // namespace
 
 std::string UrlRecord::serialized_path() const {
-    if (opaquePath) return *opaquePath;
+    if (opaque_path) return *opaque_path;
     std::string out;
     for (const std::string& segment : path) out += "/" + segment;
     return out;
@@ -302,26 +287,26 @@ std::optional<std::string_view> default_port(std::string_view scheme) {
     return std::nullopt;
 }
 
-std::optional<UrlRecord> parse_url(std::string_view rawInput, const UrlRecord* base) {
-    const std::string input = cleaned(rawInput);
-    std::size_t schemeEnd = 0;
-    if (!input.empty() && is_alpha(input[0])) {
-        schemeEnd = 1;
-        while (schemeEnd < input.size() &&
-               (is_alpha(input[schemeEnd]) || is_digit(input[schemeEnd]) ||
-                input[schemeEnd] == '+' || input[schemeEnd] == '-' || input[schemeEnd] == '.')) {
-            ++schemeEnd;
+std::optional<UrlRecord> parse_url(std::string_view raw_input, const UrlRecord* base) {
+    const std::string input = cleaned(raw_input);
+    std::size_t scheme_end = 0;
+    if (!input.empty() && ascii_is_alpha(input[0])) {
+        scheme_end = 1;
+        while (scheme_end < input.size() &&
+               (ascii_is_alnum(input[scheme_end]) || input[scheme_end] == '+' || input[scheme_end] == '-' ||
+                input[scheme_end] == '.')) {
+            ++scheme_end;
         }
-        if (schemeEnd >= input.size() || input[schemeEnd] != ':') schemeEnd = 0;
+        if (scheme_end >= input.size() || input[scheme_end] != ':') scheme_end = 0;
     }
-    if (schemeEnd == 0) {
+    if (scheme_end == 0) {
         if (!base) return std::nullopt;
         return parse_relative(input, *base);
     }
 
     UrlRecord url;
-    url.scheme = lowered(std::string_view(input).substr(0, schemeEnd));
-    const std::string_view rest = std::string_view(input).substr(schemeEnd + 1);
+    url.scheme = ascii_lower(std::string_view(input).substr(0, scheme_end));
+    const std::string_view rest = std::string_view(input).substr(scheme_end + 1);
     const bool special = is_special_scheme(url.scheme);
 
     if (special && base && base->scheme == url.scheme && url.scheme != "file" &&
@@ -350,21 +335,21 @@ std::optional<UrlRecord> parse_url(std::string_view rawInput, const UrlRecord* b
         parse_tail(rest, url, false);
         return url;
     }
-    const auto queryAt = rest.find_first_of("?#");
-    url.opaquePath = percent_encode(rest.substr(0, queryAt), EncodeSet::C0Control);
-    parse_tail(queryAt == std::string_view::npos ? std::string_view{} : rest.substr(queryAt), url,
+    const auto query_at = rest.find_first_of("?#");
+    url.opaque_path = percent_encode(rest.substr(0, query_at), EncodeSet::C0Control);
+    parse_tail(query_at == std::string_view::npos ? std::string_view{} : rest.substr(query_at), url,
                false);
     return url;
 }
 
 std::string canonicalize_protocol(std::string_view value) {
     if (value.empty()) return {};
-    bool valid = is_alpha(value[0]);
+    bool valid = ascii_is_alpha(value[0]);
     for (char c : value) {
-        valid = valid && (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.');
+        valid = valid && (ascii_is_alnum(c) || c == '+' || c == '-' || c == '.');
     }
     if (!valid) throw UrlPatternError("invalid protocol \"" + std::string(value) + "\"");
-    return lowered(value);
+    return ascii_lower(value);
 }
 
 std::string canonicalize_username(std::string_view value) {
@@ -392,7 +377,7 @@ std::string canonicalize_hostname(std::string_view value) {
 std::string canonicalize_ipv6_hostname(std::string_view value) {
     std::string out;
     for (char c : value) {
-        if (hex_value(c) < 0 && c != '[' && c != ']' && c != ':') {
+        if (ascii_hex_value(c) < 0 && c != '[' && c != ']' && c != ':') {
             throw UrlPatternError("invalid IPv6 hostname \"" + std::string(value) + "\"");
         }
         out += ascii_lower(c);
@@ -411,16 +396,16 @@ std::string canonicalize_port(std::string_view value, std::optional<std::string_
 
 std::string canonicalize_pathname(std::string_view value) {
     if (value.empty()) return {};
-    const bool leadingSlash = value.front() == '/';
+    const bool leading_slash = value.front() == '/';
     // A piece of a path: a stand-in first segment keeps the parser from adding a slash or
     // folding a leading dot, and is cut off again below.
-    std::string text = leadingSlash ? std::string(value.substr(1)) : std::string("-").append(value);
+    std::string text = leading_slash ? std::string(value.substr(1)) : std::string("-").append(value);
     // Inside a pattern, "?" and "#" are path text, not the start of a query or fragment.
     std::vector<std::string> path;
     parse_path_segments(text, true, path);
     std::string out;
     for (const std::string& segment : path) out += "/" + segment;
-    return leadingSlash ? out : out.substr(std::min<std::size_t>(2, out.size()));
+    return leading_slash ? out : out.substr(std::min<std::size_t>(2, out.size()));
 }
 
 std::string canonicalize_opaque_pathname(std::string_view value) {

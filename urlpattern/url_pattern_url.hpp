@@ -16,7 +16,7 @@ struct UrlRecord {
     std::optional<std::string> host;  // serialised
     std::optional<std::string> port;  // serialised; absent for none or the scheme's default
     std::vector<std::string> path;
-    std::optional<std::string> opaquePath;
+    std::optional<std::string> opaque_path;
     std::optional<std::string> query;
     std::optional<std::string> fragment;
 

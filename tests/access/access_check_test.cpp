@@ -18,21 +18,21 @@ const RequestOrigin kLocal{RequestOrigin::Kind::Local, "shell://localhost"};
 CommandGrant remote(const char* pattern, std::vector<std::string> windows,
                     std::vector<std::string> webviews = {}, std::uint64_t scope = 0) {
     CommandGrant grant{RemoteContext{urlpattern::UrlPattern(pattern)}, {}, {}, scope};
-    for (auto& w : windows) grant.windowPatterns.emplace_back(w);
-    for (auto& w : webviews) grant.webviewPatterns.emplace_back(w);
+    for (auto& w : windows) grant.window_patterns.emplace_back(w);
+    for (auto& w : webviews) grant.webview_patterns.emplace_back(w);
     return grant;
 }
 
 CommandGrant local(std::vector<std::string> windows, std::uint64_t scope = 0) {
     CommandGrant grant{LocalContext{}, {}, {}, scope};
-    for (auto& w : windows) grant.windowPatterns.emplace_back(w);
+    for (auto& w : windows) grant.window_patterns.emplace_back(w);
     return grant;
 }
 
 std::vector<std::uint64_t> scopes(const std::optional<std::vector<CommandGrant>>& grants) {
     std::vector<std::uint64_t> out;
     for (const CommandGrant& g : grants.value_or(std::vector<CommandGrant>{})) {
-        out.push_back(g.scopeId.value_or(0));
+        out.push_back(g.scope_id.value_or(0));
     }
     return out;
 }
@@ -41,16 +41,16 @@ std::vector<std::uint64_t> scopes(const std::optional<std::vector<CommandGrant>>
 // denied to the web client, and a deny for a local context exists on maximize.
 AccessPolicy fixture_policy() {
     GrantTable table;
-    table.allowedCommands[kMaximize] = {
+    table.allowed_commands[kMaximize] = {
         remote("https://app.nesk-messenger.chat", {"main"}, {}, 1),
         remote("https://app.nesk-messenger.chat", {"settings"}, {}, 2),
         local({"*"}, 3),
         remote("https://*.nesk-messenger.chat", {"nomatch"}, {"main"}, 4),
     };
-    table.deniedCommands[kMaximize] = {local({"never-used-for-denials"})};
-    table.allowedCommands[kPrint] = {remote("https://app.nesk-messenger.chat", {"*"}, {}, 5),
+    table.denied_commands[kMaximize] = {local({"never-used-for-denials"})};
+    table.allowed_commands[kPrint] = {remote("https://app.nesk-messenger.chat", {"*"}, {}, 5),
                                      local({"main"}, 6)};
-    table.deniedCommands[kPrint] = {remote("https://app.nesk-messenger.chat", {"elsewhere"})};
+    table.denied_commands[kPrint] = {remote("https://app.nesk-messenger.chat", {"elsewhere"})};
     return AccessPolicy(build_permission_catalogue(), std::move(table), true);
 }
 
@@ -73,8 +73,8 @@ TEST(AccessCheck, ContextsNeverCrossBetweenLocalAndRemote) {
     // For a local caller the local denial wins over the local grant.
     EXPECT_FALSE(policy.check(kMaximize, "main", "main", kLocal));
     // Remote grants never serve a local page, even one whose URL the pattern would match.
-    const RequestOrigin localLookalike{RequestOrigin::Kind::Local, "https://app.nesk-messenger.chat"};
-    EXPECT_EQ(scopes(policy.check(kPrint, "main", "main", localLookalike)),
+    const RequestOrigin local_lookalike{RequestOrigin::Kind::Local, "https://app.nesk-messenger.chat"};
+    EXPECT_EQ(scopes(policy.check(kPrint, "main", "main", local_lookalike)),
               (std::vector<std::uint64_t>{6}));
 }
 
@@ -94,7 +94,7 @@ TEST(AccessCheck, ThisProgramsTablesGrantNothing) {
     for (const auto& [key, manifest] : build_permission_catalogue()) {
         const std::string module = key == "core" ? "core" : key.substr(5);
         for (const auto& [id, entry] : manifest.permissions) {
-            for (const std::string& c : entry.allowedCommands) {
+            for (const std::string& c : entry.allowed_commands) {
                 commands.push_back("plugin:" + module + "|" + c);
             }
         }

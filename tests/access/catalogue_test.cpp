@@ -34,12 +34,12 @@ TEST(PermissionCatalogue, HoldsTenModulesWithTwoPermissionsPerCommand) {
 
     for (const auto& [key, manifest] : catalogue) {
         SCOPED_TRACE(key);
-        EXPECT_TRUE(manifest.permissionSets.empty());
-        EXPECT_FALSE(manifest.globalScopeSchema);
-        ASSERT_TRUE(manifest.defaultSet);
-        EXPECT_EQ(manifest.defaultSet->identifier, "default");
-        EXPECT_EQ(manifest.defaultSet->description, "");
-        for (const std::string& id : manifest.defaultSet->permissions) {
+        EXPECT_TRUE(manifest.permission_sets.empty());
+        EXPECT_FALSE(manifest.global_scope_schema);
+        ASSERT_TRUE(manifest.default_set);
+        EXPECT_EQ(manifest.default_set->identifier, "default");
+        EXPECT_EQ(manifest.default_set->description, "");
+        for (const std::string& id : manifest.default_set->permissions) {
             EXPECT_NE(id.rfind("deny-", 0), 0u) << id;
             // Every default of a module names one of its own permissions.
             if (key != "core") {
@@ -48,7 +48,7 @@ TEST(PermissionCatalogue, HoldsTenModulesWithTwoPermissionsPerCommand) {
         }
         for (const auto& [id, entry] : manifest.permissions) {
             EXPECT_EQ(entry.identifier, id);
-            EXPECT_EQ(entry.allowedCommands.size() + entry.deniedCommands.size(), 1u) << id;
+            EXPECT_EQ(entry.allowed_commands.size() + entry.denied_commands.size(), 1u) << id;
             EXPECT_FALSE(entry.version || entry.description || entry.platforms);
             EXPECT_FALSE(entry.scope.allow || entry.scope.deny);
         }
@@ -59,31 +59,31 @@ TEST(PermissionCatalogue, NamesPermissionsAfterTheirCommand) {
     const PermissionCatalogue catalogue = build_permission_catalogue();
     const ModuleManifest& window = catalogue.at("core:window");
     const PermissionEntry& allow = window.permissions.at("allow-start-dragging");
-    EXPECT_EQ(allow.allowedCommands, Names{"start_dragging"});
-    EXPECT_TRUE(allow.deniedCommands.empty());
+    EXPECT_EQ(allow.allowed_commands, Names{"start_dragging"});
+    EXPECT_TRUE(allow.denied_commands.empty());
     const PermissionEntry& deny = window.permissions.at("deny-start-dragging");
-    EXPECT_TRUE(deny.allowedCommands.empty());
-    EXPECT_EQ(deny.deniedCommands, Names{"start_dragging"});
+    EXPECT_TRUE(deny.allowed_commands.empty());
+    EXPECT_EQ(deny.denied_commands, Names{"start_dragging"});
 
-    EXPECT_EQ(catalogue.at("core:webview").permissions.at("allow-print").allowedCommands,
+    EXPECT_EQ(catalogue.at("core:webview").permissions.at("allow-print").allowed_commands,
               Names{"print"});
-    EXPECT_EQ(window.permissions.at("deny-internal-toggle-maximize").deniedCommands,
+    EXPECT_EQ(window.permissions.at("deny-internal-toggle-maximize").denied_commands,
               Names{"internal_toggle_maximize"});
     EXPECT_EQ(catalogue.at("core:menu")
                   .permissions.at("allow-set-as-windows-menu-for-nsapp")
-                  .allowedCommands,
+                  .allowed_commands,
               Names{"set_as_windows_menu_for_nsapp"});
 }
 
 TEST(PermissionCatalogue, DefaultSetsKeepTheirOrder) {
     const PermissionCatalogue catalogue = build_permission_catalogue();
-    EXPECT_EQ(catalogue.at("core").defaultSet->permissions,
+    EXPECT_EQ(catalogue.at("core").default_set->permissions,
               (Names{"core:path:default", "core:event:default", "core:window:default",
                      "core:webview:default", "core:app:default", "core:image:default",
                      "core:resources:default", "core:menu:default", "core:tray:default"}));
-    EXPECT_EQ(catalogue.at("core:event").defaultSet->permissions,
+    EXPECT_EQ(catalogue.at("core:event").default_set->permissions,
               (Names{"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}));
-    EXPECT_EQ(catalogue.at("core:webview").defaultSet->permissions,
+    EXPECT_EQ(catalogue.at("core:webview").default_set->permissions,
               (Names{"allow-get-all-webviews", "allow-webview-position", "allow-webview-size",
                      "allow-internal-toggle-devtools"}));
 
@@ -91,12 +91,12 @@ TEST(PermissionCatalogue, DefaultSetsKeepTheirOrder) {
         {"core:app", 8},  {"core:image", 5}, {"core:menu", 22}, {"core:path", 8},
         {"core:resources", 1}, {"core:tray", 12}, {"core:window", 28}};
     for (const auto& [key, size] : sizes) {
-        EXPECT_EQ(catalogue.at(key).defaultSet->permissions.size(), size) << key;
+        EXPECT_EQ(catalogue.at(key).default_set->permissions.size(), size) << key;
     }
-    const Names& window = catalogue.at("core:window").defaultSet->permissions;
+    const Names& window = catalogue.at("core:window").default_set->permissions;
     EXPECT_EQ(window.front(), "allow-get-all-windows");
     EXPECT_EQ(window.back(), "allow-internal-toggle-maximize");
-    const Names& menu = catalogue.at("core:menu").defaultSet->permissions;
+    const Names& menu = catalogue.at("core:menu").default_set->permissions;
     EXPECT_EQ(menu.front(), "allow-new");
     EXPECT_EQ(menu.back(), "allow-set-icon");
 }
@@ -106,7 +106,7 @@ TEST(PermissionCatalogue, ReachableThroughTheProgramsPolicy) {
     const ModuleManifest* core = policy->manifest("core");
     ASSERT_NE(core, nullptr);
     EXPECT_TRUE(core->permissions.empty());
-    EXPECT_EQ(core->defaultSet->permissions.size(), 9u);
+    EXPECT_EQ(core->default_set->permissions.size(), 9u);
     EXPECT_NE(policy->manifest("core:tray"), nullptr);
     EXPECT_EQ(policy->manifest("tray"), nullptr);
     EXPECT_EQ(policy->manifest("core:"), nullptr);

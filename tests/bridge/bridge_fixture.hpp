@@ -4,7 +4,7 @@
 #include "bridge/access_policy.hpp"
 #include "bridge/bridge_key.hpp"
 #include "bridge/bridge_request.hpp"
-#include "shell/http.hpp"
+#include "base/http.hpp"
 
 #include <array>
 #include <memory>
@@ -32,7 +32,7 @@ inline constexpr const char* kRemoteOrigin = "https://app.nesk-messenger.chat";
 inline std::shared_ptr<const AccessPolicy> policy_granting_local(const std::vector<std::string>& commands) {
     GrantTable table;
     for (const auto& c : commands) {
-        table.allowedCommands[c].push_back(CommandGrant{LocalContext{}, {LabelGlob("*")}, {}, std::nullopt});
+        table.allowed_commands[c].push_back(CommandGrant{LocalContext{}, {LabelGlob("*")}, {}, std::nullopt});
     }
     return std::make_shared<const AccessPolicy>(PermissionCatalogue{}, std::move(table), false);
 }

@@ -8,12 +8,12 @@ namespace nesk::bridge {
 namespace {
 
 TEST(ChannelArgument, NeedsThePrefixAndADecimalId) {
-    EXPECT_EQ(std::get<std::uint32_t>(parse_channel_argument("__CHANNEL__:42")), 42u);
+    EXPECT_EQ(*parse_channel_argument("__CHANNEL__:42"), 42u);
     for (const char* bad : {"42", "__channel__:42", ""}) {
-        EXPECT_EQ(std::get<std::string>(parse_channel_argument(bad)), "invalid channel string") << bad;
+        EXPECT_EQ(parse_channel_argument(bad).error, "invalid channel string") << bad;
     }
     for (const char* bad : {"__CHANNEL__:", "__CHANNEL__:x", "__CHANNEL__:4294967296", "__CHANNEL__:-1"}) {
-        EXPECT_EQ(std::get<std::string>(parse_channel_argument(bad)), "invalid channel ID") << bad;
+        EXPECT_EQ(parse_channel_argument(bad).error, "invalid channel ID") << bad;
     }
 }
 

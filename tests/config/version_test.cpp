@@ -20,7 +20,7 @@ TEST(Version, Accepted) {
     for (const auto& c : cases) {
         const VersionResult result = parse_version(c.text);
         ASSERT_TRUE(result) << c.text << ": " << result.error;
-        EXPECT_EQ(*result.version, c.version) << c.text;
+        EXPECT_EQ(*result, c.version) << c.text;
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 WindowSpec parsed(const std::string& text) {
     WindowSpecResult result = parse_window_spec(text);
     EXPECT_TRUE(result) << text << " -> " << result.error;
-    return result ? *result.spec : WindowSpec{};
+    return result ? *result : WindowSpec{};
 }
 
 std::string error_of(const std::string& text) {
@@ -250,8 +250,8 @@ TEST(WindowSpecText, InvalidJsonGivesTheParserError) {
 }
 
 TEST(WindowSpecText, ParsedValueFollowsTheSameRules) {
-    EXPECT_EQ(*window_spec_from_json(boost::json::parse(R"({"min-width":5,"theme":"Dark"})")).spec,
-              *parse_window_spec(R"({"minWidth":5,"theme":"dark"})").spec);
+    EXPECT_EQ(*window_spec_from_json(boost::json::parse(R"({"min-width":5,"theme":"Dark"})")),
+              *parse_window_spec(R"({"minWidth":5,"theme":"dark"})"));
     EXPECT_EQ(window_spec_from_json(boost::json::parse(R"({"frame":1})")).error, error_of(R"({"frame":1})"));
     EXPECT_EQ(window_spec_from_json(boost::json::parse("[1]")).error,
               "invalid type: array, expected a window definition object");

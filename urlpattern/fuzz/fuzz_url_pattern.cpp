@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 UrlPatternInit init;
                 init.pathname = std::string(pattern);
                 init.hostname = "*.example.com";
-                compiled.emplace(init, nesk::urlpattern::UrlPatternOptions{.ignoreCase = true});
+                compiled.emplace(init, nesk::urlpattern::UrlPatternOptions{.ignore_case = true});
                 break;
             }
             default: {

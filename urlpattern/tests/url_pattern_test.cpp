@@ -13,7 +13,7 @@ struct MatchCase {
     std::string pattern;
     std::optional<std::string> base;  // for relative patterns
     std::vector<std::string> matching;
-    std::vector<std::string> notMatching;
+    std::vector<std::string> not_matching;
 };
 
 UrlPattern make(const MatchCase& c) {
@@ -84,7 +84,7 @@ TEST(UrlPattern, ConstructorStringsMatchAndRefuse) {
         SCOPED_TRACE(c.pattern);
         const UrlPattern pattern = make(c);
         for (const std::string& url : c.matching) EXPECT_TRUE(pattern.test(url)) << url;
-        for (const std::string& url : c.notMatching) EXPECT_FALSE(pattern.test(url)) << url;
+        for (const std::string& url : c.not_matching) EXPECT_FALSE(pattern.test(url)) << url;
     }
 }
 
@@ -147,16 +147,16 @@ TEST(UrlPattern, ExecReturnsGroupsInPatternOrder) {
 TEST(UrlPattern, ComponentDictionaries) {
     UrlPatternInit init;
     init.pathname = "/books/:id";
-    const UrlPattern anyOrigin(init);
-    EXPECT_EQ(anyOrigin.protocol(), "*");
-    EXPECT_TRUE(anyOrigin.test("https://a.example/books/1"));
-    EXPECT_TRUE(anyOrigin.test("http://b.example:8080/books/2?q"));
-    EXPECT_FALSE(anyOrigin.test("https://a.example/books/"));
+    const UrlPattern any_origin(init);
+    EXPECT_EQ(any_origin.protocol(), "*");
+    EXPECT_TRUE(any_origin.test("https://a.example/books/1"));
+    EXPECT_TRUE(any_origin.test("http://b.example:8080/books/2?q"));
+    EXPECT_FALSE(any_origin.test("https://a.example/books/"));
 
-    UrlPatternInit withBase;
-    withBase.pathname = "/api/*";
-    withBase.baseURL = "https://example.com/index.html?q#h";
-    const UrlPattern based(withBase);
+    UrlPatternInit with_base;
+    with_base.pathname = "/api/*";
+    with_base.base_url = "https://example.com/index.html?q#h";
+    const UrlPattern based(with_base);
     EXPECT_EQ(based.protocol(), "https");
     EXPECT_EQ(based.hostname(), "example.com");
     EXPECT_EQ(based.search(), "*");  // a pathname is more specific than the base's query
@@ -176,10 +176,10 @@ TEST(UrlPattern, ComponentDictionaries) {
     input.hostname = "WWW.example.com";
     input.pathname = "/books/7";
     input.protocol = "https";
-    EXPECT_TRUE(anyOrigin.test(input));
+    EXPECT_TRUE(any_origin.test(input));
     UrlPatternInit ignore;
     ignore.pathname = "/BOOKS/:id";
-    EXPECT_TRUE(UrlPattern(ignore, {.ignoreCase = true}).test("https://x/books/9"));
+    EXPECT_TRUE(UrlPattern(ignore, {.ignore_case = true}).test("https://x/books/9"));
     EXPECT_FALSE(UrlPattern(ignore).test("https://x/books/9"));
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii.hpp"
+
 namespace nesk {
 
 struct HttpHeader {
@@ -14,17 +16,11 @@ struct HttpHeader {
     std::string value;
 };
 
-// Finds a header by name, ignoring ASCII letter case; null when absent.
+// The one header lookup: the first header of that name, ignoring ASCII letter case; null when
+// absent.
 inline const std::string* find_header(std::span<const HttpHeader> headers, std::string_view name) {
-    for (const auto& h : headers) {
-        if (h.name.size() != name.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size() && same; ++i) {
-            auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-            same = lower(h.name[i]) == lower(name[i]);
-        }
-        if (same) return &h.value;
-    }
+    for (const auto& h : headers)
+        if (ascii_iequals(h.name, name)) return &h.value;
     return nullptr;
 }
 

@@ -24,8 +24,6 @@ struct ShellHooks {
     // Whether a page listens for "shell://close-requested" on that window; one that does keeps
     // the window open.
     std::function<bool(std::string_view window_label)> close_listener_registered;
-    // A window's web view came to life, or (null) went away.
-    std::function<void(std::string_view window_label, WebViewHandle* web_view)> web_view_created;
 };
 
 // The origin a window's web view shows: "shell://localhost" for packaged pages, otherwise the
@@ -36,6 +34,10 @@ std::string web_origin_of(const WindowSpec& spec);
 // `create_window`. A window that cannot be created ends the program with the start-up failure
 // report "Failed to setup app: " and the reason.
 void create_configured_windows(const ShellConfig& config, const std::function<void(const WindowSpec&)>& create_window);
+
+// Ends the program with the report of a failure while NESK runs: "error while running NESK: "
+// and the reason.
+[[noreturn]] void fail_run(std::string_view reason);
 
 // The operating-system name the page scripts receive on this adapter's platform.
 std::string_view platform_os_name();

@@ -208,6 +208,14 @@ void EventLoop::window_theme_observed(WindowId id, Theme theme) {
     queue_window_event(id, window_event::ThemeChanged{theme});
 }
 
+void EventLoop::system_theme_observed(Theme theme) {
+    assert_main_thread(kWindowEvents);
+    if (ended_) return;
+    for (WindowId id : windows_.ids())
+        if (const WindowRecord* record = windows_.find(id); record && record->follows_system_theme)
+            window_theme_observed(id, theme);
+}
+
 void EventLoop::window_close_requested(WindowId id) { queue_window_event(id, window_event::CloseRequested{}); }
 
 void EventLoop::window_destroyed(WindowId id) { queue_window_event(id, window_event::Destroyed{}); }
@@ -233,16 +241,16 @@ void EventLoop::dispatch_window_event(QueuedWindowEvent queued) {
     if (std::holds_alternative<window_event::CloseRequested>(event)) {
         const bool prevented = close_listener_query_ && close_listener_query_(label);
         emit_page_event(event, label);
-        if (!prevented && port_.close_window) port_.close_window(queued.id);
+        if (!prevented) windows_.close(queued.id);
     } else if (std::holds_alternative<window_event::Destroyed>(event)) {
         windows_.remove(queued.id);
         emit_page_event(event, label);
         exit_rule();
     } else if (const auto* scale = std::get_if<window_event::ScaleFactorChanged>(&event)) {
-        if (scale->size != proposed_size && port_.set_inner_size && scale->scale_factor > 0) {
+        NativeWindow* window = windows_.native_window(queued.id);
+        if (scale->size != proposed_size && window && scale->scale_factor > 0) {
             if (WindowRecord* live = windows_.find(queued.id)) live->inner_size = scale->size;
-            port_.set_inner_size(queued.id, {scale->size.width / scale->scale_factor,
-                                             scale->size.height / scale->scale_factor});
+            window->set_inner_size({scale->size.width / scale->scale_factor, scale->size.height / scale->scale_factor});
         }
         emit_page_event(event, label);
     } else {

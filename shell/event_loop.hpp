@@ -24,10 +24,8 @@ public:
 
     // What the platform run loop does for the core. Install before the run starts.
     struct Port {
-        std::function<void()> wake;                                      // any thread
-        std::function<void()> stop;                                      // make the run return
-        std::function<void(WindowId)> close_window;                      // close it for good
-        std::function<void(WindowId, LogicalSize inner)> set_inner_size;  // optional
+        std::function<void()> wake;  // any thread
+        std::function<void()> stop;  // make the run return
     };
 
     // Main thread only (fatal elsewhere).
@@ -74,6 +72,8 @@ public:
     void window_scale_changed(WindowId id, double scale_factor, LogicalSize inner);
     void window_focus_changed(WindowId id, bool focused);
     void window_theme_observed(WindowId id, Theme theme);
+    // The desktop's theme, observed for every window that follows it.
+    void system_theme_observed(Theme theme);
     void window_close_requested(WindowId id);
     void window_destroyed(WindowId id);
     void queue_window_event(WindowId id, WindowEvent event);

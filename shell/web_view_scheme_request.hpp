@@ -17,6 +17,10 @@ inline constexpr std::size_t kMaxRequestBodyBytes = std::size_t{16} << 20;
 // answered as unreadable, so the window never freezes on one.
 inline constexpr std::chrono::milliseconds kBodyReadWait{3000};
 
+// Whether a request with this method may have a body worth reading: GET and HEAD carry none, so
+// asking the engine for one would only cost a read. Methods are compared as written.
+bool method_may_carry_body(std::string_view method);
+
 // Schemes the engine serves itself; a handler for one of them can never be installed.
 bool engine_reserved_scheme(std::string_view scheme);
 

@@ -12,7 +12,6 @@
 #include "src/context_thread.hpp"
 
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -20,12 +19,8 @@
 namespace nesk {
 namespace {
 
-[[noreturn]] void fail_build(const std::string& description) {
-    fatal("error while running NESK: " + description);
-}
-
 void check_step(const std::optional<std::string>& error) {
-    if (error) fail_build(*error);
+    if (error) fail_run(*error);
 }
 
 }  // namespace
@@ -55,17 +50,13 @@ void run_application_main() {
     check_step(bridge::register_channel_module(*modules, channel_data));
     check_step(modules->initialise_all());
 
-    std::map<std::string, WebViewHandle*, std::less<>> web_views;
     bridge::PageScriptSettings script_settings;
     script_settings.freeze_object_prototype = context->config.security.freezeObjectPrototype;
     script_settings.plugin_global_scripts = context->pluginGlobalScripts;
     // The request script is rendered here, once, with the key; the key is not kept elsewhere.
     bridge::Bridge page_bridge(
         std::move(*key), context->access, modules,
-        [&web_views](std::string_view label) -> WebViewHandle* {
-            auto it = web_views.find(label);
-            return it == web_views.end() ? nullptr : it->second;
-        },
+        [&loop](std::string_view label) { return loop.windows().web_view(label); },
         std::string(platform_os_name()), std::move(script_settings));
     key.reset();
 
@@ -91,12 +82,6 @@ void run_application_main() {
     hooks.page_events = page_bridge.event_sink();
     hooks.close_listener_registered = [&page_bridge](std::string_view window_label) {
         return page_bridge.has_listener("shell://close-requested", window_label);
-    };
-    hooks.web_view_created = [&web_views](std::string_view label, WebViewHandle* view) {
-        if (view)
-            web_views[std::string(label)] = view;
-        else
-            web_views.erase(std::string(label));
     };
 
     int status = run_application(context, loop, std::move(hooks));

@@ -6,7 +6,6 @@
 #include <csignal>
 
 #include <exception>
-#include <map>
 #include <string>
 
 #include "config/desktop_identity.hpp"
@@ -15,7 +14,6 @@
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/menu.hpp"
 #include "shell/gtk/sandbox.hpp"
-#include "shell/gtk/notifications.hpp"
 #include "shell/gtk/web_view.hpp"
 #include "shell/gtk/window.hpp"
 #include "shell/ipc_relay.hpp"
@@ -24,14 +22,6 @@
 
 namespace nesk::gtk {
 namespace {
-
-struct OpenWindow {
-    std::string label;
-    bool follows_system_theme = true;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<WebViewHost> web_view;
-    std::unique_ptr<DesktopNotifications> notifications;
-};
 
 // The icon refers to the compiled-in pixels, which outlive the application.
 GdkPixbuf* pixbuf_of(const std::optional<RgbaImage>& image) {
@@ -49,7 +39,7 @@ public:
         : context_(std::move(context)), loop_(loop), hooks_(std::move(hooks)) {}
 
     ~Application() {
-        release_windows();
+        loop_.windows().release_all();
         appearance_.reset();
         source_.reset();
         if (app_) g_object_unref(app_);
@@ -80,13 +70,7 @@ public:
         }
 
         source_ = std::make_unique<MainLoopSource>(loop_);
-        loop_.attach({.wake = [] { MainLoopSource::wake(); },
-                      .stop = [this] { g_application_quit(G_APPLICATION(app_)); },
-                      .close_window = [this](WindowId id) { close_window(id); },
-                      .set_inner_size =
-                          [this](WindowId id, LogicalSize size) {
-                              if (auto it = windows_.find(id); it != windows_.end()) it->second.window->set_inner_size(size);
-                          }});
+        loop_.attach({.wake = [] { MainLoopSource::wake(); }, .stop = [this] { g_application_quit(G_APPLICATION(app_)); }});
         loop_.set_page_event_sink(hooks_.page_events);
         loop_.set_close_listener_query(hooks_.close_listener_registered);
         loop_.set_handler([this](LifecycleEvent& event) {
@@ -103,7 +87,7 @@ public:
         g_application_run(G_APPLICATION(app_), 0, nullptr);
         g_source_remove(sigterm);
         const int status = loop_.finish();
-        release_windows();
+        loop_.windows().release_all();
         return status;
     }
 
@@ -117,7 +101,7 @@ private:
         if (g_application_register(G_APPLICATION(app_), nullptr, &error)) return;
         std::string message = error ? error->message : "unknown error";
         g_clear_error(&error);
-        fatal("error while running NESK: " + message);
+        fail_run(message);
     }
 
     static gboolean on_terminate_signal(gpointer self) {
@@ -130,7 +114,7 @@ private:
         try {
             app->activate();
         } catch (const std::exception& e) {
-            fatal(std::string("error while running NESK: ") + e.what());
+            fail_run(e.what());
         }
     }
 
@@ -138,9 +122,11 @@ private:
         if (loop_.launched()) {
             // A second launch in the session: bring the running window forward instead.
             bool any_visible = false;
-            for (auto& [id, open] : windows_) any_visible = any_visible || open.window->visible();
+            for (WindowId id : loop_.windows().ids())
+                if (Window* w = find_window(id)) any_visible = any_visible || w->visible();
             loop_.reopen(any_visible);
-            for (auto& [id, open] : windows_) open.window->present();
+            for (WindowId id : loop_.windows().ids())
+                if (Window* w = find_window(id)) w->present();
             return;
         }
         // The toolkit's start-up sets the class from the program name, capitalised.
@@ -151,43 +137,31 @@ private:
         icon_ = pixbuf_of(context_->defaultWindowIcon);
         if (icon_) gtk_window_set_default_icon(icon_);
         appearance_ = std::make_unique<DesktopAppearanceWatcher>(
-            g_application_get_dbus_connection(G_APPLICATION(app_)), [this](Theme theme) {
-                if (loop_.ended()) return;
-                for (auto& [id, open] : windows_)
-                    if (open.follows_system_theme) loop_.window_theme_observed(id, theme);
-            });
+            g_application_get_dbus_connection(G_APPLICATION(app_)),
+            [this](Theme theme) { loop_.system_theme_observed(theme); });
         loop_.launch_finished();
     }
 
     void create_window(const WindowSpec& spec) {
-        OpenWindow open;
-        open.label = spec.label;
-        open.follows_system_theme = !spec.theme;
-        open.window = std::make_unique<Window>(app_, window_attributes(spec), loop_, icon_);
-        const WindowId id = open.window->id();
-        install_menu(app_, open.window->gtk_window(), open.window->menu_container(), menu_, menu_actions(id));
+        auto window = std::make_unique<Window>(app_, window_attributes(spec), loop_, icon_);
+        const WindowId id = window->id();
+        install_menu(app_, window->gtk_window(), window->menu_container(), menu_, menu_actions(id));
         // The window appears first and its web view is built in it afterwards: the user sees the
         // window as soon as the display can show it, not after the engine has started. The
         // web view takes the keyboard focus when it is first shown.
-        open.window->show();
-        gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(open.window->gtk_window())));
+        window->show();
+        gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window->gtk_window())));
         WebViewHooks web = hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, ipc_forward_js()) : WebViewHooks{};
-        open.web_view = create_web_view(open.window->gtk_window(), spec, std::move(web), loop_, hooks_.page_events,
-                                        spec.label, context_->identity.identifier, web_origin_of(spec));
-        open.window->set_content(open.web_view->widget());
-        open.notifications = std::make_unique<DesktopNotifications>(open.web_view->webkit_view(),
-                                                                    open.window->gtk_window(), context_->identity,
-                                                                    web_origin_of(spec));
-        loop_.windows().insert(id, open.window->record(spec.theme.value_or(appearance_->current())));
-        WebViewHandle* handle = open.web_view.get();
-        windows_.emplace(id, std::move(open));
-        if (hooks_.web_view_created) hooks_.web_view_created(spec.label, handle);
+        std::unique_ptr<WebViewHost> web_view =
+            create_web_view(window->gtk_window(), spec, std::move(web), loop_, hooks_.page_events, spec.label,
+                            context_->identity, web_origin_of(spec));
+        window->set_content(web_view->widget());
+        WindowRecord record = window->record(spec.theme.value_or(appearance_->current()));
+        loop_.windows().insert(id, std::move(record), std::move(window), std::move(web_view));
     }
 
-    Window* find_window(WindowId id) {
-        auto it = windows_.find(id);
-        return it == windows_.end() ? nullptr : it->second.window.get();
-    }
+    // Every native window in the store is this adapter's.
+    Window* find_window(WindowId id) { return static_cast<Window*>(loop_.windows().native_window(id)); }
 
     // Quit takes the termination path; Close Window the close button's.
     MenuActions menu_actions(WindowId id) {
@@ -203,32 +177,8 @@ private:
         actions.toggle_fullscreen = [this, id] {
             if (Window* w = find_window(id)) w->toggle_fullscreen();
         };
-        actions.web_view = [this, id]() -> WebViewHandle* {
-            auto it = windows_.find(id);
-            return it == windows_.end() ? nullptr : it->second.web_view.get();
-        };
+        actions.web_view = [this, id] { return loop_.windows().web_view(id); };
         return actions;
-    }
-
-    void close_window(WindowId id) {
-        auto it = windows_.find(id);
-        if (it == windows_.end()) return;
-        OpenWindow open = std::move(it->second);
-        windows_.erase(it);
-        if (hooks_.web_view_created) hooks_.web_view_created(open.label, nullptr);
-        open.web_view.reset();
-        open.window->close();  // reported to the loop as destroyed
-    }
-
-    // At the end of the run: whatever is still open goes without being reported.
-    void release_windows() {
-        auto windows = std::move(windows_);
-        windows_.clear();
-        for (auto& [id, open] : windows) {
-            if (hooks_.web_view_created) hooks_.web_view_created(open.label, nullptr);
-            open.web_view.reset();
-            open.window.reset();
-        }
     }
 
     std::shared_ptr<const AppContext> context_;
@@ -238,7 +188,6 @@ private:
     GdkPixbuf* icon_ = nullptr;
     std::unique_ptr<MainLoopSource> source_;
     std::unique_ptr<DesktopAppearanceWatcher> appearance_;
-    std::map<WindowId, OpenWindow> windows_;
     MenuModel menu_;
 };
 

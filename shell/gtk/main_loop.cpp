@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "shell/application_port.hpp"
 #include "shell/fatal.hpp"
 
 namespace nesk::gtk {
@@ -20,9 +21,9 @@ void guarded(F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        fatal(std::string("error while running NESK: ") + e.what());
+        fail_run(e.what());
     } catch (...) {
-        fatal("error while running NESK: unknown exception in an event handler");
+        fail_run("unknown exception in an event handler");
     }
 }
 

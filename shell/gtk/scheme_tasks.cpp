@@ -4,7 +4,6 @@
 #include "shell/gtk/scheme_body.hpp"
 #include "shell/web_view_scheme_request.hpp"
 
-#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -49,11 +48,6 @@ void finish(WebKitURISchemeRequest* request, const HttpResponse& response) {
     webkit_uri_scheme_response_set_http_headers(answer, headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, answer);
     g_object_unref(answer);
-}
-
-// GET and HEAD carry no body; asking the engine for one would only cost a read.
-bool may_carry_body(const char* method) {
-    return method != nullptr && std::strcmp(method, "GET") != 0 && std::strcmp(method, "HEAD") != 0;
 }
 
 }  // namespace
@@ -119,7 +113,7 @@ void SchemeTasks::start(WebKitURISchemeRequest* request, const SchemeRegistratio
     HttpRequest converted{method ? method : "", uri ? uri : "", request_headers(request)};
 
     // The body is read only if the handler asks, on this thread, while the request is open.
-    const bool has_body = may_carry_body(method);
+    const bool has_body = method != nullptr && method_may_carry_body(method);
     const BodyReader read_body = [request, has_body]() -> BodyRead {
         if (!has_body) return std::vector<std::uint8_t>{};
         return read_scheme_request_body(request);

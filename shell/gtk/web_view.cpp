@@ -38,7 +38,7 @@ void stop_and_release(WebKitWebView* view) {
 class Host final : public WebViewHost {
 public:
     Host(GtkWindow* window, const WindowSpec& spec, WebViewHooks hooks, EventLoop& loop, PageEventSink page_events,
-         std::string_view window_label, std::string_view app_identifier, std::string_view web_origin)
+         std::string_view window_label, const AppIdentity& identity, std::string_view web_origin)
         : window_(window),
           loop_(loop),
           page_events_(std::move(page_events)),
@@ -46,9 +46,9 @@ public:
           web_origin_(web_origin),
           pending_([this](const std::string& script) { run_script(script); }) {
         // A throw leaves through the members' own destructors, in the reverse of this order.
-        GlibPtr<WebKitWebsiteDataManager> manager = make_website_data_manager(spec, app_identifier);
+        GlibPtr<WebKitWebsiteDataManager> manager = make_website_data_manager(spec, identity.identifier);
         context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
-        confine_web_context(context_.get(), app_identifier);
+        confine_web_context(context_.get(), identity.identifier);
         grant_notifications_at_start(context_.get(), web_origin_);
         schemes_ = SchemeTasks::install(context_.get(), std::move(hooks.schemes), loop_);
 
@@ -86,6 +86,7 @@ public:
         } else {
             gtk_widget_set_no_show_all(GTK_WIDGET(view_.get()), TRUE);
         }
+        notifications_.emplace(view_.get(), window_, identity, web_origin_);
         if (auto url = initial_load_url(spec.url)) webkit_web_view_load_uri(view_.get(), url->c_str());
     }
 
@@ -163,17 +164,18 @@ private:
     gulong first_map_ = 0;
     gulong first_load_ = 0;
     std::unique_ptr<DragInterception> drags_;
+    std::optional<DesktopNotifications> notifications_;
 };
 
 }  // namespace
 
 std::unique_ptr<WebViewHost> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewHooks hooks,
                                              EventLoop& loop, PageEventSink page_events,
-                                             std::string_view window_label, std::string_view app_identifier,
+                                             std::string_view window_label, const AppIdentity& identity,
                                              std::string_view web_origin) {
     if (!on_main_thread()) throw std::runtime_error("the web view can only be created on the main thread");
     return std::make_unique<Host>(window, spec, std::move(hooks), loop, std::move(page_events), window_label,
-                                  app_identifier, web_origin);
+                                  identity, web_origin);
 }
 
 }  // namespace nesk::gtk

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "config/app_identity.hpp"
 #include "config/window_spec.hpp"
 #include "shell/event_loop.hpp"
 #include "shell/page_event.hpp"
@@ -26,14 +27,14 @@ public:
     virtual void execute_editing_command(const char* command) = 0;
 };
 
-// Builds the web view of `spec` and starts loading its URL. `window` parents the file chooser;
-// drag events go to `page_events` as events of `window_label`, through `loop`;
-// `app_identifier` names the persistent data folders; camera, microphone and notifications are
-// granted only while the main frame shows `web_origin`. Main thread only; throws
-// std::runtime_error.
+// Builds the web view of `spec` and starts loading its URL. `window` parents the file chooser
+// and is presented by a click on one of the page's desktop notifications; drag events go to
+// `page_events` as events of `window_label`, through `loop`; `identity` names the persistent
+// data folders and the notifications' sender; camera, microphone and notifications are granted
+// only while the main frame shows `web_origin`. Main thread only; throws std::runtime_error.
 std::unique_ptr<WebViewHost> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewHooks hooks,
                                              EventLoop& loop, PageEventSink page_events,
-                                             std::string_view window_label, std::string_view app_identifier,
+                                             std::string_view window_label, const AppIdentity& identity,
                                              std::string_view web_origin);
 
 }  // namespace nesk::gtk

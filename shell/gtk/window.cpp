@@ -106,6 +106,7 @@ WindowRecord Window::record(Theme theme) const {
     r.scale_factor = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
     r.inner_size = to_physical(attributes_.content_size, r.scale_factor);
     r.theme = theme;
+    r.follows_system_theme = !attributes_.theme;
     return r;
 }
 

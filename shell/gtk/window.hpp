@@ -11,13 +11,13 @@
 
 namespace nesk::gtk {
 
-class Window {
+class Window final : public NativeWindow {
 public:
     // Builds the window (of `app` when given); it is shown by show(). Main thread only. Throws
     // std::runtime_error.
     Window(GtkApplication* app, const WindowAttributes& attributes, EventLoop& loop, GdkPixbuf* icon);
     // Destroys the native window if it is still there, without reporting it.
-    ~Window();
+    ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
@@ -39,8 +39,8 @@ public:
     void present();
     bool visible() const;
     // Destroys the native window; the event loop hears of it as destroyed.
-    void close();
-    void set_inner_size(LogicalSize size);
+    void close() override;
+    void set_inner_size(LogicalSize size) override;
     void minimize();
     void toggle_maximized();
     void toggle_fullscreen();

@@ -3,7 +3,6 @@
 #import <AppKit/AppKit.h>
 
 #include <exception>
-#include <map>
 #include <string>
 
 #include "bridge/page_scripts.hpp"
@@ -58,7 +57,7 @@ public:
     Application(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks)
         : context_(std::move(context)), loop_(loop), hooks_(std::move(hooks)) {}
 
-    ~Application() { release_windows(); }
+    ~Application() { loop_.windows().release_all(); }
 
     int run() {
         NSApplication* app = [NeskApplication sharedApplication];
@@ -66,14 +65,7 @@ public:
         app.delegate = delegate_;
 
         hooks_runloop_ = std::make_unique<RunLoopHooks>(loop_);
-        loop_.attach({.wake = [] { RunLoopHooks::wake(); },
-                      .stop = [] { RunLoopHooks::stop_application(); },
-                      .close_window = [this](WindowId id) { close_window(id); },
-                      .set_inner_size =
-                          [this](WindowId id, LogicalSize size) {
-                              if (auto it = windows_.find(id); it != windows_.end())
-                                  it->second.window->set_inner_size(size);
-                          }});
+        loop_.attach({.wake = [] { RunLoopHooks::wake(); }, .stop = [] { RunLoopHooks::stop_application(); }});
         loop_.set_page_event_sink(hooks_.page_events);
         loop_.set_close_listener_query(hooks_.close_listener_registered);
         loop_.set_handler([this](LifecycleEvent& event) {
@@ -86,12 +78,12 @@ public:
             const MenuModel model = build_default_menu(context_->identity, localized_application_name());
             install_main_menu(build_menu_bar(model), model);
         } catch (const std::exception& e) {
-            fatal(std::string("error while running NESK: ") + e.what());
+            fail_run(e.what());
         }
 
         [app run];
         const int status = loop_.finish();
-        release_windows();
+        loop_.windows().release_all();
         return status;
     }
 
@@ -101,8 +93,10 @@ public:
         NSApplication* app = NSApp;
         [app setActivationPolicy:settings.regular_application ? NSApplicationActivationPolicyRegular
                                                               : NSApplicationActivationPolicyAccessory];
-        for (auto& [window_id, open] : windows_) {
-            if (open.window->visible()) [open.window->ns_window() makeKeyAndOrderFront:nil];
+        for (WindowId window_id : loop_.windows().ids()) {
+            // Every native window in the store is this adapter's.
+            auto* window = static_cast<Window*>(loop_.windows().native_window(window_id));
+            if (window && window->visible()) [window->ns_window() makeKeyAndOrderFront:nil];
         }
         if (settings.activate_ignoring_other_apps) activate_application();
         hooks_runloop_->fire_now();
@@ -129,48 +123,15 @@ public:
     bool reopen(bool has_visible_windows) { return loop_.reopen(has_visible_windows); }
 
 private:
-    struct OpenWindow {
-        std::string label;
-        std::unique_ptr<Window> window;
-        std::unique_ptr<WebViewHost> web_view;
-    };
-
     void create_window(const WindowSpec& spec) {
-        OpenWindow open;
-        open.label = spec.label;
-        open.window = std::make_unique<Window>(window_attributes(spec), loop_);
-        const WindowId id = open.window->id();
+        auto window = std::make_unique<Window>(window_attributes(spec), loop_);
+        const WindowId id = window->id();
         WebViewHooks web =
             hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, bridge::kWebKitIpcForward) : WebViewHooks{};
-        open.web_view = create_web_view(open.window->ns_window(), spec, std::move(web), loop_, hooks_.page_events,
-                                        spec.label, web_origin_of(spec));
-        loop_.windows().insert(id, open.window->record());
-        WebViewHandle* handle = open.web_view.get();
-        windows_.emplace(id, std::move(open));
-        if (hooks_.web_view_created) hooks_.web_view_created(spec.label, handle);
-    }
-
-    // The core decided the window goes: its web view first, then the window, whose closing the
-    // loop hears as destroyed.
-    void close_window(WindowId id) {
-        auto it = windows_.find(id);
-        if (it == windows_.end()) return;
-        OpenWindow open = std::move(it->second);
-        windows_.erase(it);
-        if (hooks_.web_view_created) hooks_.web_view_created(open.label, nullptr);
-        open.web_view.reset();
-        open.window->close();
-    }
-
-    // At the end of the run: whatever is still open goes without being reported.
-    void release_windows() {
-        auto windows = std::move(windows_);
-        windows_.clear();
-        for (auto& [window_id, open] : windows) {
-            if (hooks_.web_view_created) hooks_.web_view_created(open.label, nullptr);
-            open.web_view.reset();
-            open.window.reset();
-        }
+        std::unique_ptr<WebViewHost> web_view = create_web_view(window->ns_window(), spec, std::move(web), loop_,
+                                                                hooks_.page_events, spec.label, web_origin_of(spec));
+        WindowRecord record = window->record();
+        loop_.windows().insert(id, std::move(record), std::move(window), std::move(web_view));
     }
 
     std::shared_ptr<const AppContext> context_;
@@ -178,7 +139,6 @@ private:
     ShellHooks hooks_;
     NeskApplicationDelegate* delegate_ = nil;
     std::unique_ptr<RunLoopHooks> hooks_runloop_;
-    std::map<WindowId, OpenWindow> windows_;
 };
 
 }  // namespace nesk::macos

@@ -21,20 +21,24 @@ namespace nesk::macos {
 class Host;
 }
 
-@interface NeskNavigationDelegate : NSObject <WKNavigationDelegate>
+// What each of the web view's delegates starts from: its host, until the host goes. The engine
+// may still call a delegate after that; then the delegate finds no host and answers on its own.
+@interface NeskHostDelegate : NSObject {
+ @protected
+  nesk::macos::Host* _host;
+}
 - (instancetype)initWithHost:(nesk::macos::Host*)host;
 - (void)forgetHost;
 @end
 
-@interface NeskPageUIDelegate : NSObject <WKUIDelegate>
-- (instancetype)initWithHost:(nesk::macos::Host*)host;
-- (void)forgetHost;
+@interface NeskNavigationDelegate : NeskHostDelegate <WKNavigationDelegate>
+@end
+
+@interface NeskPageUIDelegate : NeskHostDelegate <WKUIDelegate>
 @end
 
 // Receives the page's "ipc" messages with the frame that really posted them.
-@interface NeskScriptMessageHandler : NSObject <WKScriptMessageHandler>
-- (instancetype)initWithHost:(nesk::macos::Host*)host;
-- (void)forgetHost;
+@interface NeskScriptMessageHandler : NeskHostDelegate <WKScriptMessageHandler>
 @end
 
 namespace nesk::macos {
@@ -257,9 +261,7 @@ private:
 
 }  // namespace nesk::macos
 
-@implementation NeskNavigationDelegate {
-  nesk::macos::Host* _host;
-}
+@implementation NeskHostDelegate
 
 - (instancetype)initWithHost:(nesk::macos::Host*)host {
   if ((self = [super init])) _host = host;
@@ -269,6 +271,10 @@ private:
 - (void)forgetHost {
   _host = nullptr;
 }
+
+@end
+
+@implementation NeskNavigationDelegate
 
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
@@ -331,18 +337,7 @@ private:
 
 @end
 
-@implementation NeskPageUIDelegate {
-  nesk::macos::Host* _host;
-}
-
-- (instancetype)initWithHost:(nesk::macos::Host*)host {
-  if ((self = [super init])) _host = host;
-  return self;
-}
-
-- (void)forgetHost {
-  _host = nullptr;
-}
+@implementation NeskPageUIDelegate
 
 - (nullable WKWebView*)webView:(WKWebView*)webView
     createWebViewWithConfiguration:(WKWebViewConfiguration*)configuration
@@ -381,18 +376,7 @@ private:
 
 @end
 
-@implementation NeskScriptMessageHandler {
-  nesk::macos::Host* _host;
-}
-
-- (instancetype)initWithHost:(nesk::macos::Host*)host {
-  if ((self = [super init])) _host = host;
-  return self;
-}
-
-- (void)forgetHost {
-  _host = nullptr;
-}
+@implementation NeskScriptMessageHandler
 
 - (void)userContentController:(WKUserContentController*)userContentController
       didReceiveScriptMessage:(WKScriptMessage*)message {

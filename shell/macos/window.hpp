@@ -14,13 +14,13 @@
 
 namespace nesk::macos {
 
-class Window {
+class Window final : public NativeWindow {
 public:
     // Builds, configures and shows the window. Main thread only (fatal elsewhere). Throws
     // std::runtime_error when AppKit cannot make the window or its first view.
     Window(const WindowAttributes& attributes, EventLoop& loop);
     // Closes the native window if it is still open, without reporting it.
-    ~Window();
+    ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
@@ -32,8 +32,8 @@ public:
     WindowRecord record() const;
     bool visible() const;
     // Closes the native window; the event loop hears of it as destroyed.
-    void close();
-    void set_inner_size(LogicalSize size);
+    void close() override;
+    void set_inner_size(LogicalSize size) override;
 
 private:
     WindowAttributes attributes_;

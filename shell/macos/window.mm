@@ -251,6 +251,7 @@ WindowRecord Window::record() const {
     // Where the system placed the window is not a move.
     r.position = to_physical(top_left_of(window_), r.scale_factor);
     r.theme = theme_;
+    r.follows_system_theme = !attributes_.theme;
     return r;
 }
 

@@ -184,19 +184,18 @@ class ShortcutTest(NeskTestCase):
       window.addEventListener('load', () => report('ready', {}));
     </script>"""
 
-    def test_ctrl_w_closes_the_window_and_the_process_exits_0(self):
+    def press_on_a_loaded_page_and_expect_exit_0(self, key):
         self.site.route("/", self.PAGE)
         run = self.start()
         self.site.wait_report("ready")
-        run.key("ctrl+w")
+        run.key(key)
         self.assertEqual(run.wait(), 0, run.stderr)
 
+    def test_ctrl_w_closes_the_window_and_the_process_exits_0(self):
+        self.press_on_a_loaded_page_and_expect_exit_0("ctrl+w")
+
     def test_ctrl_q_quits_with_status_0(self):
-        self.site.route("/", self.PAGE)
-        run = self.start()
-        self.site.wait_report("ready")
-        run.key("ctrl+q")
-        self.assertEqual(run.wait(), 0, run.stderr)
+        self.press_on_a_loaded_page_and_expect_exit_0("ctrl+q")
 
     def test_the_page_sees_a_shortcut_first_and_can_keep_it(self):
         self.site.route("/", REPORT_JS + """<input id="i" autofocus><script>

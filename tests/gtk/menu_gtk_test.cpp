@@ -2,6 +2,7 @@
 // page leaves the key unhandled.
 #include "shell/gtk/menu.hpp"
 #include "shell/gtk/web_view.hpp"
+#include "tests/gtk/engine_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +21,18 @@ AppIdentity nesk_identity() {
     return id;
 }
 
-class MenuInWindow : public ::testing::Test {
+class MenuInWindow : public EngineTest {
 protected:
+    MenuInWindow() : EngineTest(600, 400) {}
+
     void SetUp() override {
-        if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display (run under xvfb-run)";
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
         // What the application does at start: the toolkit knows the program by its product name.
         if (!g_get_application_name() || std::string(g_get_application_name()) != "NESK")
             g_set_application_name("NESK");
-        window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-        gtk_window_set_default_size(window_, 600, 400);
         box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         gtk_container_add(GTK_CONTAINER(window_), box_);
-    }
-    void TearDown() override {
-        host_.reset();
-        if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
     }
 
     void start(const std::string& page) {
@@ -54,11 +52,7 @@ protected:
                                      r.headers.push_back({"Access-Control-Allow-Origin", "*"});
                                      respond(std::move(r));
                                  }});
-        WindowSpec spec;
-        spec.url = WindowUrl::packaged("index.html");
-        spec.incognito = true;
-        host_ = create_web_view(window_, spec, std::move(hooks), loop_, [](const PageEvent&) {}, "main", "nesk.test",
-                                "shell://localhost/");
+        build_web_view(std::move(hooks));
         gtk_box_pack_start(GTK_BOX(box_), host_->widget(), TRUE, TRUE, 0);
         MenuActions actions;
         actions.quit = [this] { ++quits_; };
@@ -69,12 +63,7 @@ protected:
     }
 
     bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            g_main_context_iteration(nullptr, FALSE);
-            g_usleep(1000);
-        }
-        return done();
+        return spin_until(done, limit, false);
     }
 
     void press_ctrl(guint keyval) { press(keyval, GDK_CONTROL_MASK); }
@@ -96,11 +85,7 @@ protected:
         gdk_event_free(event);
     }
 
-    EventLoop loop_;
-    GtkWindow* window_ = nullptr;
     GtkWidget* box_ = nullptr;
-    std::unique_ptr<WebViewHost> host_;
-    std::map<std::string, std::string> reports_;
     int quits_ = 0;
     int fullscreens_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "bridge/bridge.hpp"
 #include "shell/gtk/scheme_body.hpp"
 #include "shell/gtk/web_view.hpp"
+#include "tests/gtk/engine_fixture.hpp"
 #include "shell/web_view_scheme_request.hpp"
 
 #include <webkit2/webkit2.h>
@@ -27,28 +28,13 @@ bridge::BridgeKey test_key() {
     return bridge::BridgeKey::from_bytes(bytes);
 }
 
-// report(name, value) POSTs the JSON value to ipc://localhost/report/name, which the fixture
-// keeps instead of handing to the bridge.
-constexpr const char* kReportJs = R"(<script>
-function report(name, value) {
-  return fetch('ipc://localhost/report/' + name, {method: 'POST', body: JSON.stringify(value),
-                                                  headers: {'Content-Type': 'application/json'}});
-}
-</script>)";
-
-class SchemesInEngine : public ::testing::Test {
+class SchemesInEngine : public EngineTest {
 protected:
-    void SetUp() override {
-        if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display (run under xvfb-run)";
-        window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-        gtk_window_set_default_size(window_, 400, 300);
-        loop_.launch_finished();
-    }
+    SchemesInEngine() : EngineTest(400, 300) {}
 
     void TearDown() override {
         if (worker_.joinable()) worker_.join();
-        host_.reset();
-        if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+        EngineTest::TearDown();
     }
 
     // "shell" serves `pages` (answering paths under /worker/ later, from another thread);
@@ -79,12 +65,9 @@ protected:
                                  }});
         hooks.schemes.push_back({"ipc", [this](HttpRequest request, const BodyReader& read_body,
                                                SchemeResponder respond) {
-                                     const std::string prefix = "ipc://localhost/report/";
-                                     if (request.url.rfind(prefix, 0) == 0) {
-                                         BodyRead body = read_body();
-                                         const auto& bytes = std::get<std::vector<std::uint8_t>>(body);
-                                         reports_[request.url.substr(prefix.size())] =
-                                             boost::json::parse(std::string(bytes.begin(), bytes.end()));
+                                     // Reports are kept here, never handed to the bridge.
+                                     if (request.url.rfind("ipc://localhost/report/", 0) == 0) {
+                                         keep_report(request, read_body());
                                          HttpResponse r;
                                          r.headers.push_back({"Access-Control-Allow-Origin", "*"});
                                          respond(std::move(r));
@@ -98,38 +81,20 @@ protected:
                                      bridge_->handle_scheme_request("main", request, counted, respond);
                                  }});
         hooks.init_scripts = bridge_->page_scripts("main", "main");
-        WindowSpec spec;
-        spec.url = WindowUrl::packaged("index.html");
-        spec.incognito = true;
-        host_ = create_web_view(window_, spec, std::move(hooks), loop_, [](const PageEvent&) {}, "main",
-                                "chat.nesk-messenger.nesk", "shell://localhost/");
-        gtk_container_add(GTK_CONTAINER(window_), host_->widget());
-        gtk_widget_show_all(GTK_WIDGET(window_));
+        show_web_view(std::move(hooks));
     }
 
-    // Runs the main context (and, when `loop_hooks`, the event loop's before-sleep point) until
-    // `done` holds or `limit` has passed.
-    template <class Done>
-    void spin_until(Done done, std::chrono::milliseconds limit, bool loop_hooks = true) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            g_main_context_iteration(nullptr, FALSE);
-            if (loop_hooks) loop_.before_sleep();
-            g_usleep(1000);
-        }
+    void spin_until(const std::function<bool()>& done, std::chrono::milliseconds limit, bool loop_hooks = true) {
+        EngineTest::spin_until(done, limit, loop_hooks);
     }
 
     boost::json::value wait_report(const std::string& name) {
         spin_until([&] { return reports_.count(name) > 0; }, std::chrono::seconds(60));
-        return reports_.count(name) ? reports_[name] : boost::json::value("<no report>");
+        return reports_.count(name) ? boost::json::parse(reports_[name]) : boost::json::value("<no report>");
     }
 
-    EventLoop loop_;
-    GtkWindow* window_ = nullptr;
     std::unique_ptr<bridge::Bridge> bridge_;
-    std::unique_ptr<WebViewHost> host_;
     std::map<std::string, std::string> pages_;
-    std::map<std::string, boost::json::value> reports_;
     std::vector<std::string> shell_methods_;
     std::vector<std::pair<SchemeResponder, HttpResponse>> held_;
     std::thread worker_;

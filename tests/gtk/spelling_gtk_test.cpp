@@ -1,6 +1,7 @@
 // Spell checking in a real engine: a misspelt word typed into an editable field is reported by
 // the engine's spell checker (its context menu offers guesses), a correct word is not.
 #include "shell/gtk/web_view.hpp"
+#include "tests/gtk/engine_fixture.hpp"
 
 #include <webkit2/webkit2.h>
 
@@ -45,13 +46,13 @@ struct MenuSeen {
     bool spelling_items = false;
 };
 
-class SpellingInEngine : public ::testing::Test {
+class SpellingInEngine : public EngineTest {
 protected:
+    SpellingInEngine() : EngineTest(800, 600) {}
+
     void SetUp() override {
-        if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display (run under xvfb-run)";
-        window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-        gtk_window_set_default_size(window_, 800, 600);
-        loop_.launch_finished();
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
         WebViewHooks hooks;
         hooks.schemes.push_back({"shell", [](HttpRequest, const BodyReader&, SchemeResponder respond) {
                                      HttpResponse r;
@@ -61,29 +62,13 @@ protected:
                                  }});
         hooks.schemes.push_back({"ipc", [this](HttpRequest request, const BodyReader& read_body,
                                                SchemeResponder respond) {
-                                     const std::string prefix = "ipc://localhost/report/";
-                                     BodyRead body = read_body();
-                                     const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&body);
-                                     if (request.url.rfind(prefix, 0) == 0 && bytes)
-                                         reports_[request.url.substr(prefix.size())] =
-                                             std::string(bytes->begin(), bytes->end());
+                                     keep_report(request, read_body());
                                      HttpResponse r;
                                      r.headers.push_back({"Access-Control-Allow-Origin", "*"});
                                      respond(std::move(r));
                                  }});
-        WindowSpec spec;
-        spec.url = WindowUrl::packaged("index.html");
-        spec.incognito = true;
-        host_ = create_web_view(window_, spec, std::move(hooks), loop_, [](const PageEvent&) {}, "main",
-                                "chat.nesk-messenger.nesk", "shell://localhost/");
+        show_web_view(std::move(hooks));
         g_signal_connect(host_->webkit_view(), "context-menu", G_CALLBACK(&SpellingInEngine::on_menu), &menu_);
-        gtk_container_add(GTK_CONTAINER(window_), host_->widget());
-        gtk_widget_show_all(GTK_WIDGET(window_));
-    }
-
-    void TearDown() override {
-        host_.reset();
-        if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
     }
 
     static gboolean on_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer data) {
@@ -111,37 +96,17 @@ protected:
     }
 
     bool spin_until(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            g_main_context_iteration(nullptr, FALSE);
-            g_usleep(1000);
-        }
-        return done();
+        return EngineTest::spin_until(done, std::chrono::seconds(30), false);
     }
 
     // Right-clicks at (x, y) of the view and returns what the context menu held.
     MenuSeen right_click(double x, double y) {
         menu_ = MenuSeen{};
-        GtkWidget* view = host_->widget();
-        for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-            GdkEvent* event = gdk_event_new(type);
-            event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
-            event->button.button = 3;
-            event->button.x = x;
-            event->button.y = y;
-            event->button.time = GDK_CURRENT_TIME;
-            gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-            gtk_widget_event(view, event);
-            gdk_event_free(event);
-        }
+        for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) send_button(3, type, x, y);
         EXPECT_TRUE(spin_until([this] { return menu_.shown; })) << "no context menu";
         return menu_;
     }
 
-    EventLoop loop_;
-    GtkWindow* window_ = nullptr;
-    std::unique_ptr<WebViewHost> host_;
-    std::map<std::string, std::string> reports_;
     MenuSeen menu_;
 };
 

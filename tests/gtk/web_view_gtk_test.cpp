@@ -2,6 +2,7 @@
 // and the history buttons.
 #include "shell/ipc_relay.hpp"
 #include "shell/gtk/web_view.hpp"
+#include "tests/gtk/engine_fixture.hpp"
 
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
@@ -18,30 +19,16 @@
 namespace nesk::gtk {
 namespace {
 
-std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 std::vector<std::uint8_t> bytes_of(std::string_view s) { return {s.begin(), s.end()}; }
 
-// Each page reports with report(name, value): a POST of the JSON value to ipc://localhost/report/name.
-constexpr const char* kReportJs = R"(<script>
-function report(name, value) {
-  return fetch('ipc://localhost/report/' + name, {method: 'POST', body: JSON.stringify(value),
-                                                  headers: {'Content-Type': 'application/json'}});
-}
-</script>)";
-
-class WebViewInEngine : public ::testing::Test {
+class WebViewInEngine : public EngineTest {
 protected:
-    void SetUp() override {
-        if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display (run under xvfb-run)";
-        window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-        gtk_window_set_default_size(window_, 800, 600);
-        loop_.launch_finished();
-    }
+    WebViewInEngine() : EngineTest(800, 600) {}
 
     void TearDown() override {
         host_.reset();
         held_.clear();
-        if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+        EngineTest::TearDown();
     }
 
     // Builds the view with the "shell" scheme serving `pages` and an "ipc" scheme that records
@@ -69,12 +56,9 @@ protected:
                                  }});
         hooks.schemes.push_back({"ipc", [this](HttpRequest request, const BodyReader& read_body,
                                                SchemeResponder respond) {
-                                     const std::string prefix = "ipc://localhost/report/";
                                      BodyRead body = read_body();
                                      const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&body);
-                                     if (request.url.rfind(prefix, 0) == 0 && bytes) {
-                                         reports_[request.url.substr(prefix.size())] = text_of(*bytes);
-                                     }
+                                     keep_report(request, body);
                                      HttpResponse r;
                                      r.headers.push_back({"Access-Control-Allow-Origin", "*"});
                                      r.headers.push_back({"Content-Type", "text/plain"});
@@ -94,58 +78,27 @@ protected:
             messages_.emplace_back(std::string(text), std::string(url));
         };
         hooks.init_scripts = std::move(scripts);
-        WindowSpec spec;
+        WindowSpec spec = packaged_page();
         spec.url = url_;
-        spec.incognito = true;  // nothing of these runs is kept on disk
-        host_ = create_web_view(window_, spec, std::move(hooks), loop_,
-                                [this](const PageEvent& e) { page_events_.push_back(e); }, "main",
-                                "chat.nesk-messenger.nesk", web_origin_);
-        gtk_container_add(GTK_CONTAINER(window_), host_->widget());
-        gtk_widget_show_all(GTK_WIDGET(window_));
+        show_web_view(std::move(hooks), spec, web_origin_, [this](const PageEvent& e) { page_events_.push_back(e); });
     }
 
     // Runs the main loop until `name` has been reported; empty after 30 s.
     std::string wait_report(const std::string& name) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!reports_.count(name) && std::chrono::steady_clock::now() < deadline) {
-            g_main_context_iteration(nullptr, FALSE);
-            g_usleep(1000);
-        }
+        spin_until([&] { return reports_.count(name) > 0; }, std::chrono::seconds(30), false);
         return reports_.count(name) ? reports_[name] : std::string();
     }
 
     void spin(std::chrono::milliseconds time) {
-        const auto deadline = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < deadline) {
-            g_main_context_iteration(nullptr, FALSE);
-            loop_.before_sleep();  // delivers what the view posted to the event loop
-            g_usleep(1000);
-        }
+        spin_until([] { return false; }, time, true);
     }
 
-    void send_button(guint button, GdkEventType type, double x, double y) {
-        GtkWidget* view = host_->widget();
-        GdkEvent* event = gdk_event_new(type);
-        event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
-        event->button.button = button;
-        event->button.x = x;
-        event->button.y = y;
-        event->button.time = GDK_CURRENT_TIME;
-        gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-        gtk_widget_event(view, event);
-        gdk_event_free(event);
-    }
-
-    EventLoop loop_;
-    GtkWindow* window_ = nullptr;
     WindowUrl url_ = WindowUrl::packaged("index.html");
     std::string web_origin_ = "shell://localhost/";
     std::set<std::string> held_paths_;
     std::vector<SchemeResponder> held_;
-    std::unique_ptr<WebViewHost> host_;
     std::map<std::string, std::string> pages_;
     std::map<std::string, int> hits_;
-    std::map<std::string, std::string> reports_;
     std::vector<std::pair<std::string, std::string>> messages_;
     std::vector<PageEvent> page_events_;
 };

@@ -6,22 +6,15 @@
 #include <boost/json/serialize.hpp>
 #include <thread>
 
+#include "config/compiled_in.hpp"
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/window.hpp"
 
 namespace nesk::gtk {
 namespace {
 
-WindowSpec nesk_window() {
-    WindowSpec spec;
-    spec.title = "NESK";
-    spec.width = 1080;
-    spec.height = 780;
-    spec.minWidth = 380;
-    spec.minHeight = 560;
-    spec.titleBarStyle = TitleBarStyle::Overlay;
-    return spec;
-}
+// The main window as NESK is built with it.
+WindowSpec nesk_window() { return compiled_window_spec(WindowUrl::packaged("index.html")); }
 
 // Iterates the default main context until `done` or about ten seconds have passed.
 template <class F>
@@ -45,14 +38,12 @@ TEST_F(GtkSmoke, WindowOpensAsConfiguredAndClosesThroughTheCore) {
     MainLoopSource source(loop);
     std::vector<std::string> page_events;
     bool stopped = false;
-    std::unique_ptr<Window> window = std::make_unique<Window>(nullptr, window_attributes(nesk_window()), loop, nullptr);
-    loop.attach({.wake = [] { MainLoopSource::wake(); },
-                 .stop = [&] { stopped = true; },
-                 .close_window = [&](WindowId) { window->close(); },
-                 .set_inner_size = {}});
+    auto owned = std::make_unique<Window>(nullptr, window_attributes(nesk_window()), loop, nullptr);
+    Window* window = owned.get();
+    loop.attach({.wake = [] { MainLoopSource::wake(); }, .stop = [&] { stopped = true; }});
     loop.set_page_event_sink([&](const PageEvent& e) { page_events.push_back(e.name); });
     loop.launch_finished();
-    loop.windows().insert(window->id(), window->record(Theme::Light));
+    loop.windows().insert(window->id(), window->record(Theme::Light), std::move(owned));
     window->show();
 
     GtkWidget* content = GTK_WIDGET(window->content());

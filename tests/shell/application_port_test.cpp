@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <stdexcept>
 
 namespace nesk {
@@ -31,6 +32,11 @@ TEST(ApplicationPortDeathTest, AWindowThatCannotBeCreatedIsFatal) {
     EXPECT_DEATH(create_configured_windows(config_with({{"main", true}}),
                                            [](const WindowSpec&) { throw std::runtime_error("Couldn't create the window"); }),
                  "Failed to setup app: Couldn't create the window");
+}
+
+TEST(ApplicationPortDeathTest, AFailureWhileRunningIsReportedAsSuch) {
+    EXPECT_EXIT(fail_run("menu failed"), ::testing::KilledBySignal(SIGABRT),
+                "fatal error on thread 'main':\nerror while running NESK: menu failed\n");
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ std::string describe(const LifecycleEvent& event) {
     return std::visit(V{}, event);
 }
 
-// Stands in for a platform run loop: records what the core asks of it and what it emits.
+// Stands in for a platform run loop and its windows: records what the core asks of them and what
+// it emits.
 struct FakePlatform {
     EventLoop loop;
     std::vector<std::string> lifecycle;
@@ -47,15 +48,7 @@ struct FakePlatform {
     bool close_listener = false;
 
     FakePlatform() {
-        loop.attach({.wake = [this] { ++wakes; },
-                     .stop = [this] { ++stops; },
-                     .close_window =
-                         [this](WindowId id) {
-                             closed.push_back(id);
-                             // Closing a native window reports its destruction synchronously.
-                             loop.window_destroyed(id);
-                         },
-                     .set_inner_size = {}});
+        loop.attach({.wake = [this] { ++wakes; }, .stop = [this] { ++stops; }});
         loop.set_handler([this](LifecycleEvent& e) { lifecycle.push_back(describe(e)); });
         loop.set_page_event_sink([this](const PageEvent& e) {
             page_events.push_back(e.window_label + " " + e.name + " " + boost::json::serialize(e.payload));
@@ -63,8 +56,23 @@ struct FakePlatform {
         loop.set_close_listener_query([this](std::string_view label) { return close_listener && label == "main"; });
     }
 
+    struct Window final : NativeWindow {
+        FakePlatform& platform;
+        WindowId id;
+        Window(FakePlatform& platform, WindowId id) : platform(platform), id(id) {}
+        void close() override {
+            platform.closed.push_back(id);
+            // Closing a native window reports its destruction synchronously.
+            platform.loop.window_destroyed(id);
+        }
+        void set_inner_size(LogicalSize) override {}
+    };
+
+    void add_window(WindowId id, WindowRecord record) {
+        loop.windows().insert(id, std::move(record), std::make_unique<Window>(*this, id));
+    }
     void add_main_window(double scale = 1) {
-        loop.windows().insert(kMain, {.label = "main", .scale_factor = scale, .inner_size = to_physical(LogicalSize{1080, 780}, scale)});
+        add_window(kMain, {.label = "main", .scale_factor = scale, .inner_size = to_physical(LogicalSize{1080, 780}, scale)});
     }
     // One turn of the run loop: wake, then the point before sleeping again.
     void turn() {
@@ -140,7 +148,7 @@ TEST(EventLoop, ExitRequestWaitsForTheLastWindow) {
     FakePlatform p;
     p.loop.launch_finished();
     p.add_main_window();
-    p.loop.windows().insert(WindowId{2}, {.label = "other"});
+    p.add_window(WindowId{2}, {.label = "other"});
     p.loop.window_close_requested(WindowId{2});
     p.turn();
     EXPECT_EQ(std::count(p.lifecycle.begin(), p.lifecycle.end(), "exit-requested"), 0);

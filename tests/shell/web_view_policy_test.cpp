@@ -140,5 +140,12 @@ TEST(WebViewSchemeRequest, EngineReservedSchemes) {
     EXPECT_FALSE(engine_reserved_scheme("shell"));
 }
 
+TEST(WebViewSchemeRequest, OnlyMethodsOtherThanGetAndHeadHaveABodyToRead) {
+    for (const char* method : {"POST", "PUT", "PATCH", "DELETE", "OPTIONS", "get", ""})
+        EXPECT_TRUE(method_may_carry_body(method)) << method;
+    EXPECT_FALSE(method_may_carry_body("GET"));
+    EXPECT_FALSE(method_may_carry_body("HEAD"));
+}
+
 }  // namespace
 }  // namespace nesk

@@ -1,21 +1,15 @@
 // WindowSpec to native window attributes: title-bar traits, style mask, limits and levels.
 #include "shell/window_attributes.hpp"
 
+#include "config/compiled_in.hpp"
+
 #include <gtest/gtest.h>
 
 namespace nesk {
 namespace {
 
-WindowSpec nesk_window() {
-    WindowSpec spec;
-    spec.title = "NESK";
-    spec.width = 1080;
-    spec.height = 780;
-    spec.minWidth = 380;
-    spec.minHeight = 560;
-    spec.titleBarStyle = TitleBarStyle::Overlay;
-    return spec;
-}
+// The main window as NESK is built with it.
+WindowSpec nesk_window() { return compiled_window_spec(WindowUrl::packaged("index.html")); }
 
 TEST(WindowAttributes, TheMainWindow) {
     WindowAttributes a = window_attributes(nesk_window());

@@ -94,7 +94,14 @@ TEST_F(ObservedWindow, ScaleChangeBeyondEpsilonCarriesTheNewPhysicalSize) {
 
 TEST_F(ObservedWindow, ScaleChangeSizeAdjustedByAHandlerResizesTheWindow) {
     std::vector<LogicalSize> resized;
-    loop.attach({.set_inner_size = [&](WindowId, LogicalSize s) { resized.push_back(s); }});
+    struct Resizable final : NativeWindow {
+        std::vector<LogicalSize>& resized;
+        explicit Resizable(std::vector<LogicalSize>& resized) : resized(resized) {}
+        void close() override {}
+        void set_inner_size(LogicalSize size) override { resized.push_back(size); }
+    };
+    const WindowRecord record = *loop.windows().find(id);
+    loop.windows().insert(id, record, std::make_unique<Resizable>(resized));
     loop.set_handler([](LifecycleEvent& e) {
         if (auto* w = std::get_if<lifecycle::Window>(&e))
             if (auto* s = std::get_if<window_event::ScaleFactorChanged>(&w->event)) s->size = {1000, 800};

@@ -33,7 +33,7 @@ public:
     // The scripts for a new web view, in installation order. Also records which window shows
     // the web view, for the access check and for event delivery.
     std::vector<InitScript> page_scripts(std::string_view window_label, std::string_view webview_label,
-                                         std::string_view ipc_forward_js = kWebKitIpcForward);
+                                         std::string_view ipc_forward_js = webkit_ipc_forward_js());
 
     // Serves one "ipc" scheme request; `respond` is called at most once, and never for a
     // request with a wrong key. `read_body` is called only once every header has passed.

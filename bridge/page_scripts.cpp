@@ -54,6 +54,11 @@ std::string core_bundle(const PageScriptSettings& settings) {
 
 }  // namespace
 
+std::string_view webkit_ipc_forward_js() {
+    static const std::string text = ScriptTemplate::expression(scripts::webkit_ipc_forward).render();
+    return text;
+}
+
 std::vector<InitScript> page_scripts(const PageScriptInputs& in) {
     std::vector<InitScript> out;
     auto add = [&out](std::string source) { out.push_back(InitScript{std::move(source), true}); };

@@ -14,8 +14,8 @@ namespace nesk::bridge {
 inline constexpr std::string_view kChannelFetchCommand = "plugin:__SHELL_CHANNEL__|fetch";
 
 // Forwarding statements of the macOS web view's message channel; `message` is the text.
-inline constexpr std::string_view kWebKitIpcForward =
-    "window.webkit.messageHandlers.ipc.postMessage(message)";
+// Rendered once; the view stays valid for the whole run.
+std::string_view webkit_ipc_forward_js();
 
 // Configuration the page scripts depend on.
 struct PageScriptSettings {
@@ -33,7 +33,7 @@ struct PageScriptInputs {
     std::string_view window_label;
     std::string_view webview_label;
     // Statements that send `message` (a text) to the "ipc" page-message channel.
-    std::string_view ipc_forward_js = kWebKitIpcForward;
+    std::string_view ipc_forward_js = webkit_ipc_forward_js();
     std::string_view request_script;           // from render_request_script
     std::vector<std::string> module_scripts;   // in module order, unwrapped
     PageScriptSettings settings;

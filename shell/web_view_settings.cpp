@@ -1,5 +1,7 @@
 #include "shell/web_view_settings.hpp"
 
+#include "bridge/request_origin.hpp"
+
 namespace nesk {
 
 DataStoreChoice choose_data_store(const WindowSpec& spec) {
@@ -13,7 +15,7 @@ std::optional<std::string> initial_load_url(const WindowUrl& url) {
     if (url.kind == WindowUrl::Kind::Packaged) {
         std::string_view path = url.text;
         while (!path.empty() && path.front() == '/') path.remove_prefix(1);
-        text = "shell://localhost/" + std::string(path);
+        text = std::string(bridge::kPackagedPagesBase) + "/" + std::string(path);
     } else {
         text = url.text;
     }

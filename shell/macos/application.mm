@@ -127,7 +127,7 @@ private:
         auto window = std::make_unique<Window>(window_attributes(spec), loop_);
         const WindowId id = window->id();
         WebViewHooks web =
-            hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, bridge::kWebKitIpcForward) : WebViewHooks{};
+            hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, bridge::webkit_ipc_forward_js()) : WebViewHooks{};
         std::unique_ptr<WebViewHost> web_view = create_web_view(window->ns_window(), spec, std::move(web), loop_,
                                                                 hooks_.page_events, spec.label, web_origin_of(spec));
         WindowRecord record = window->record();

@@ -158,6 +158,7 @@ TEST(BridgeScripts, EveryBridgeScriptMatchesTheValuesItIsRenderedWith) {
         {"process_ipc_message", request},
         {"request", request},
         {"run_callback", [] { run_callback_script(1, "[" + std::string(kJsonParseThreshold, ' ') + "]"); }},
+        {"webkit_ipc_forward", [] { webkit_ipc_forward_js(); }},
         {"webview_print", module("webview")},
         {"window_drag", module("window")},
     };

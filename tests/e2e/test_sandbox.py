@@ -122,12 +122,26 @@ class ConfinedTest(NeskTestCase):
             dialogs = [w for w in now if w not in before]
         self.assertTrue(dialogs, "no file chooser appeared")
         run.xdotool("windowfocus", "--sync", dialogs[-1], check=False)
-        run.xdotool("key", "ctrl+l")
-        time.sleep(0.5)
-        run.xdotool("type", "--delay", "20", chosen)
-        time.sleep(0.3)
-        run.xdotool("key", "Return")
-        self.assertEqual(self.site.wait_report("chosen"), {"name": "chosen.txt", "text": "picked by the user"})
+        # The location entry reacts to a typed "/" by loading that folder, and a key pressed while
+        # it does can be lost ("/mp/..." instead of "/tmp/..."); a Return that lands while its
+        # completion list is open only closes the list. So the path is typed in two steps, and
+        # typed again if the chooser did not take it.
+        chosen_report = None
+        for _ in range(3):
+            run.xdotool("key", "ctrl+l")
+            time.sleep(0.5)
+            run.xdotool("key", "ctrl+a")
+            run.xdotool("type", "/")
+            time.sleep(0.5)
+            run.xdotool("type", "--delay", "20", chosen[1:])
+            time.sleep(0.3)
+            run.xdotool("key", "Return")
+            try:
+                chosen_report = self.site.wait_report("chosen", timeout=5.0)
+                break
+            except AssertionError:
+                continue
+        self.assertEqual(chosen_report, {"name": "chosen.txt", "text": "picked by the user"})
         self.assert_confined(run)
 
 

@@ -9,6 +9,7 @@
 #include "shell/fatal.hpp"
 #include "shell/input_events.hpp"
 #include "shell/launch_settings.hpp"
+#include "shell/macos/application_appearance.hpp"
 #include "shell/macos/conversions.hpp"
 #include "shell/macos/main_loop.hpp"
 #include "shell/macos/menu.hpp"
@@ -68,6 +69,8 @@ public:
         loop_.attach({.wake = [] { RunLoopHooks::wake(); }, .stop = [] { RunLoopHooks::stop_application(); }});
         loop_.set_page_event_sink(hooks_.page_events);
         loop_.set_close_listener_query(hooks_.close_listener_registered);
+        // One observer for the application: the core tells which windows follow the system.
+        theme_observer_ = std::make_unique<SystemThemeObserver>([this] { loop_.system_theme_observed(system_theme()); });
         loop_.set_handler([this](LifecycleEvent& event) {
             if (std::holds_alternative<lifecycle::Ready>(event))
                 create_configured_windows(context_->config, [this](const WindowSpec& spec) { create_window(spec); });
@@ -139,6 +142,7 @@ private:
     ShellHooks hooks_;
     NeskApplicationDelegate* delegate_ = nil;
     std::unique_ptr<RunLoopHooks> hooks_runloop_;
+    std::unique_ptr<SystemThemeObserver> theme_observer_;
 };
 
 }  // namespace nesk::macos

@@ -4,7 +4,6 @@
 
 #import <AppKit/AppKit.h>
 
-#include <memory>
 
 #include "shell/event_loop.hpp"
 #include "shell/macos/application_appearance.hpp"
@@ -43,7 +42,6 @@ private:
     NeskWindowDelegate* delegate_ = nullptr;
     WindowId id_;
     Theme theme_ = Theme::Light;
-    std::unique_ptr<SystemThemeObserver> theme_observer_;
 };
 
 // The content size in points and the top-left corner of the window's frame, as the shell

@@ -202,13 +202,6 @@ Window::Window(const WindowAttributes& attributes, EventLoop& loop) : attributes
 
     delegate_ = [[NeskWindowDelegate alloc] initWithLoop:&loop_ window:id_];
     window.delegate = delegate_;
-    if (!a.theme) {
-        EventLoop* events = &loop_;
-        const WindowId identity = id_;
-        theme_observer_ = std::make_unique<SystemThemeObserver>([events, identity] {
-            if (!events->ended()) events->window_theme_observed(identity, system_theme());
-        });
-    }
 
     if (a.fullscreen) [window toggleFullScreen:nullptr];
     NSWindowCollectionBehavior behavior = window.collectionBehavior;
@@ -234,7 +227,6 @@ Window::Window(const WindowAttributes& attributes, EventLoop& loop) : attributes
 }
 
 Window::~Window() {
-    theme_observer_.reset();
     if (window_.delegate) {
         // Still open: closed without being reported, since the loop has ended or forgot it.
         window_.delegate = nullptr;
@@ -258,7 +250,6 @@ WindowRecord Window::record() const {
 bool Window::visible() const { return window_.visible; }
 
 void Window::close() {
-    theme_observer_.reset();
     [window_ close];
 }
 

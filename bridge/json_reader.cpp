@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/ascii.hpp"
+#include "bridge/text_checks.hpp"
 
 namespace nesk::bridge {
 
@@ -388,15 +389,9 @@ void append_json_escaped(std::string& out, std::string_view text) {
 }
 
 std::optional<std::uint32_t> json_token_as_u32(std::string_view token) {
+    // JSON writes zero as "-0" too; every other integer token is plain decimal digits.
     if (token == "-0") return 0;
-    if (token.empty() || token.size() > 10) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : token) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + std::uint64_t(c - '0');
-    }
-    if (value > 0xFFFFFFFFull) return std::nullopt;
-    return static_cast<std::uint32_t>(value);
+    return parse_u32(token);
 }
 
 }  // namespace nesk::bridge

@@ -368,7 +368,9 @@ def close_window(run: Nesk) -> None:
         event = protocol.event.ClientMessage(window=win, client_type=wm_protocols,
                                              data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
         win.send_event(event, event_mask=X.NoEventMask)
-        d.flush()
+        # A round trip, not a flush: the server drops requests it has not read yet when the
+        # connection closes, and on a busy machine it often has not.
+        d.sync()
     finally:
         d.close()
 

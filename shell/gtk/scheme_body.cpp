@@ -10,12 +10,15 @@
 // How. A long-lived child process, cloned with CLONE_VM so it shares this process's memory,
 // calls the accessor instead. It runs only while the main thread sleeps, because it also
 // shares the main thread's thread-local area (errno, allocator caches): the main thread sets a
-// shared state word to "job", wakes the reader with a futex and sleeps on the same word; the
-// reader reads the body straight into the main thread's buffer, sets "done" and wakes it. The
-// kernel clears the word and wakes the sleeper when the reader exits (CLONE_CHILD_CLEARTID), so
-// one futex wait sees both the answer and the reader's death. A hand-over costs two context
-// switches (microseconds), no pipe and no poll: measured from a page, a request whose body the
-// reader reads is answered as fast as one whose body is read in the shell's own process. The
+// shared state word to "job", wakes the reader with a futex and steps aside until the word
+// changes; the reader reads the body straight into the main thread's buffer, sets "done" and
+// wakes it. The kernel clears the word and wakes a sleeper when the reader exits
+// (CLONE_CHILD_CLEARTID), so watching the one word sees both the answer and the reader's death.
+// The reader is kept on the CPU the main thread runs on: waking it then needs no other CPU
+// (waking a task on an idle CPU costs tens of microseconds on a virtual machine, which was most
+// of a hand-over), it runs as soon as the main thread yields, and the main thread runs again as
+// soon as the reader goes back to sleep. A hand-over costs two context switches on one CPU, no
+// pipe and no poll. The
 // main thread keeps every signal blocked while the reader may run, so no handler of its own
 // runs on the shared thread-local area. A reader that faults (the Blob case) leaves through its
 // own fault handler, on its own signal stack; only it ends, and the next body gets a new one.
@@ -82,6 +85,8 @@ struct Reader {
     // The job; written by the main thread before it hands the job over.
     void (*job)(void*) = nullptr;
     void* data = nullptr;
+    // The CPU the reader is kept on; -1 when it may run on any.
+    int cpu = -1;
 };
 
 Reader g_reader;  // main thread only
@@ -136,7 +141,6 @@ std::int64_t monotonic_ns() {
 }
 
 // Sleeps while the state is `seen`, at most until `deadline_ns`; returns the state then.
-// (Watching the word for a few microseconds before sleeping measured no faster.)
 std::uint32_t wait_while(Reader& r, std::uint32_t seen, std::int64_t deadline_ns) {
     for (;;) {
         const std::uint32_t now_state = r.state.load(std::memory_order_acquire);
@@ -145,6 +149,30 @@ std::uint32_t wait_while(Reader& r, std::uint32_t seen, std::int64_t deadline_ns
         if (left <= 0) return now_state;
         const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
         futex_wait(r.state, seen, &timeout);
+    }
+}
+
+// Keeps the reader on the CPU this thread is on, so that waking it queues it right here.
+// Changes only when this thread has moved since the last hand-over.
+void keep_on_this_cpu(Reader& r) {
+    const int cpu = ::sched_getcpu();
+    if (cpu < 0 || cpu == r.cpu) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    r.cpu = quiet_syscall(SYS_sched_setaffinity, r.pid, sizeof one, reinterpret_cast<long>(&one)) == 0 ? cpu : -1;
+}
+
+// Yields to the reader while the state is `seen`. A read that takes longer than a quick one
+// (kYieldFor) is waited for asleep, at most until `deadline_ns`; returns the state then.
+constexpr std::int64_t kYieldFor = 2'000'000;
+std::uint32_t yield_while(Reader& r, std::uint32_t seen, std::int64_t deadline_ns) {
+    const std::int64_t stop_yielding = std::min(deadline_ns, monotonic_ns() + kYieldFor);
+    for (;;) {
+        const std::uint32_t now_state = r.state.load(std::memory_order_acquire);
+        if (now_state != seen) return now_state;
+        if (monotonic_ns() >= stop_yielding) return wait_while(r, seen, deadline_ns);
+        quiet_syscall(SYS_sched_yield);
     }
 }
 
@@ -212,12 +240,14 @@ void bury(Reader& r) {
     while (::waitpid(r.pid, nullptr, __WALL) < 0 && errno == EINTR) {
     }
     r.pid = 0;
+    r.cpu = -1;
     r.state.store(kGone, std::memory_order_relaxed);
 }
 
 // A forked copy of this process has no reader of its own; its first body starts one.
 void forget_reader_after_fork() {
     g_reader.pid = 0;
+    g_reader.cpu = -1;
     g_reader.state.store(kGone, std::memory_order_relaxed);
 }
 
@@ -312,9 +342,10 @@ ReaderOutcome run_in_body_reader(void (*job)(void*), void* data, std::chrono::mi
     if (r.pid != 0 || start_reader(r, deadline)) {
         r.job = job;
         r.data = data;
+        keep_on_this_cpu(r);
         r.state.store(kJob, std::memory_order_release);
         futex_wake(r.state);
-        switch (wait_while(r, kJob, deadline)) {
+        switch (yield_while(r, kJob, deadline)) {
             case kDone:
                 r.state.store(kIdle, std::memory_order_relaxed);
                 outcome = ReaderOutcome::Done;

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <sched.h>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -89,6 +91,46 @@ TEST(BodyReader, RunningOffTheStackFaultsOnItsGuardPage) {
     }
     EXPECT_TRUE(guarded);
     expect_outcome_then_recovery(&overflow, ReaderOutcome::Died, 5s);
+}
+
+struct Whereabouts {
+    pid_t thread = 0;
+    int cpu = -1;
+};
+
+void note_whereabouts(void* data) {
+    auto* at = static_cast<Whereabouts*>(data);
+    at->thread = static_cast<pid_t>(::syscall(SYS_gettid));
+    at->cpu = ::sched_getcpu();
+}
+
+// Handing a job over must not need a second CPU: the reader is kept where the caller is, and
+// follows it when the caller moves.
+TEST(BodyReader, TheReaderRunsOnTheCallersCpuAndFollowsIt) {
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+    if (cpus.size() < 2) GTEST_SKIP() << "needs two CPUs";
+    for (int round = 0; round < 20; ++round) {
+        const int cpu = cpus[round % 2];
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+        Whereabouts at;
+        const ReaderOutcome outcome = run_in_body_reader(&note_whereabouts, &at, 5s);
+        ::sched_setaffinity(0, sizeof allowed, &allowed);
+        ASSERT_EQ(outcome, ReaderOutcome::Done);
+        EXPECT_EQ(at.thread, body_reader_pid()) << "the job ran in the reader";
+        EXPECT_EQ(at.cpu, cpu) << "round " << round;
+        // Kept there, not merely woken there this once by an idle scheduler.
+        cpu_set_t reader;
+        ASSERT_EQ(::sched_getaffinity(body_reader_pid(), sizeof reader, &reader), 0);
+        EXPECT_EQ(CPU_COUNT(&reader), 1) << "round " << round;
+        EXPECT_TRUE(CPU_ISSET(cpu, &reader)) << "round " << round;
+    }
 }
 
 }  // namespace

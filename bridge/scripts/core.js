@@ -5,8 +5,17 @@
   const waiting = []
   let polling = false
 
+  // Callback ids are random; one call to the generator fills a batch of them.
+  const randomIds = new Uint32Array(64)
+  let randomIdsLeft = 0
+
   function randomId() {
-    return window.crypto.getRandomValues(new Uint32Array(1))[0]
+    if (randomIdsLeft === 0) {
+      window.crypto.getRandomValues(randomIds)
+      randomIdsLeft = randomIds.length
+    }
+    randomIdsLeft -= 1
+    return randomIds[randomIdsLeft]
   }
 
   function convertFileSrc(filePath, protocol) {

@@ -32,22 +32,16 @@
     return headers
   }
 
-  function readResponse(response, callback, error) {
-    const target = response.headers.get('Shell-Response') === 'ok' ? callback : error
+  // The answer's body, read as its content type says.
+  function readBody(response) {
     const contentType = (response.headers.get('Content-Type') || '').split(',')[0]
-    let body
     if (contentType === 'application/json') {
-      body = response.text().then(function (text) {
-        return parseJson(text)
-      })
-    } else if (contentType === 'text/plain') {
-      body = response.text()
-    } else {
-      body = response.arrayBuffer()
+      return response.text().then(parseJson)
     }
-    return body.then(function (data) {
-      return [target, data]
-    })
+    if (contentType === 'text/plain') {
+      return response.text()
+    }
+    return response.arrayBuffer()
   }
 
   function sendIpcMessage(message) {
@@ -59,17 +53,20 @@
 
     if (!customProtocolIpcFailed) {
       const encoded = processIpcMessage(payload)
+      // The callback the answer goes to, known once its headers are in.
+      let target = error
       fetch(window.__SHELL_INTERNALS__.convertFileSrc(cmd, 'ipc'), {
         method: 'POST',
         body: encoded.data,
         headers: requestHeaders(options && options.headers, encoded.contentType, callback, error)
       })
         .then(function (response) {
-          return readResponse(response, callback, error)
+          target = response.headers.get('Shell-Response') === 'ok' ? callback : error
+          return readBody(response)
         })
         .then(
-          function (answer) {
-            window.__SHELL_INTERNALS__.runCallback(answer[0], answer[1])
+          function (data) {
+            window.__SHELL_INTERNALS__.runCallback(target, data)
           },
           function (reason) {
             console.warn(

@@ -8,17 +8,17 @@
 // can send one, so calling the accessor on the main thread would let a page end the shell.
 //
 // How. A long-lived child process, cloned with CLONE_VM so it shares this process's memory,
-// calls the accessor instead. It runs only while the main thread sleeps, because it also
-// shares the main thread's thread-local area (errno, allocator caches): the main thread sets a
-// shared state word to "job", wakes the reader with a futex and steps aside until the word
-// changes; the reader reads the body straight into the main thread's buffer, sets "done" and
-// wakes it. The kernel clears the word and wakes a sleeper when the reader exits
-// (CLONE_CHILD_CLEARTID), so watching the one word sees both the answer and the reader's death.
-// The reader is kept on the CPU the main thread runs on: waking it then needs no other CPU
-// (waking a task on an idle CPU costs tens of microseconds on a virtual machine, which was most
-// of a hand-over), it runs as soon as the main thread yields, and the main thread runs again as
-// soon as the reader goes back to sleep. A hand-over costs two context switches on one CPU, no
-// pipe and no poll. The
+// calls the accessor instead. It runs only while the main thread waits (asleep, or yielding
+// without touching anything thread-local), because it also shares the main thread's
+// thread-local area (errno, allocator caches): the main thread sets a shared state word to
+// "job", wakes the reader with a futex and steps aside until the word changes; the reader
+// reads the body straight into the main thread's buffer, sets "done" and wakes it. The kernel
+// clears the word and wakes a sleeper when the reader exits (CLONE_CHILD_CLEARTID), so watching
+// the one word sees both the answer and the reader's death. The reader is kept on the CPU the
+// main thread runs on: waking it then needs no other CPU (waking a task on an idle CPU costs
+// tens of microseconds on a virtual machine, which was most of a hand-over), it runs as soon as
+// the main thread yields, and the main thread runs again as soon as the reader goes back to
+// sleep. A hand-over costs two context switches on one CPU, no pipe and no poll. The
 // main thread keeps every signal blocked while the reader may run, so no handler of its own
 // runs on the shared thread-local area. A reader that faults (the Blob case) leaves through its
 // own fault handler, on its own signal stack; only it ends, and the next body gets a new one.

@@ -69,6 +69,7 @@ public:
             return 0;
         }
 
+        wake_accessibility_bus(g_application_get_dbus_connection(G_APPLICATION(app_)));
         source_ = std::make_unique<MainLoopSource>(loop_);
         loop_.attach({.wake = [] { MainLoopSource::wake(); }, .stop = [this] { g_application_quit(G_APPLICATION(app_)); }});
         loop_.set_page_event_sink(hooks_.page_events);

@@ -157,4 +157,10 @@ void confine_web_context(WebKitWebContext* context, std::string_view app_identif
     }
 }
 
+void wake_accessibility_bus(GDBusConnection* session_bus) {
+    if (session_bus == nullptr) return;
+    g_dbus_connection_call(session_bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
+                           G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+}
+
 }  // namespace nesk::gtk

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+typedef struct _GDBusConnection GDBusConnection;
 typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace nesk::gtk {
@@ -19,5 +20,11 @@ void begin_web_content_sandbox(std::string_view app_identifier);
 // user allowed it writes one warning line on standard error; refusing throws std::runtime_error
 // with the reason and the way out, for this and every later call. Main thread only.
 void confine_web_context(WebKitWebContext* context, std::string_view app_identifier);
+
+// Starting a confined web process waits, on the main thread, for the address of the desktop's
+// accessibility bus, which the engine passes through to web content; when the session has not
+// started that bus yet, the bus daemon starts it first. This asks for the address now, without
+// waiting for the answer, so that the start overlaps building the window. Null does nothing.
+void wake_accessibility_bus(GDBusConnection* session_bus);
 
 }  // namespace nesk::gtk

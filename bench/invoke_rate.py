@@ -2,8 +2,9 @@
 """Bridge round trips per second from a real page: NESK's refused `invoke` (page -> "ipc" scheme ->
 header checks, body read, dispatch -> page), one at a time and 2,000 in flight, beside the bare
 WebKitGTK shell of the shared performance folder answering the same POST (its body read in
-process), when that reference is there. Runs alternate between the two programs; the figures are
-medians.
+process), when that reference is there. NESK also sends the request invoke sends by a plain fetch,
+one at a time, which splits a round trip into the native side's cost and what the page scripts
+add. Runs alternate between the two programs; the figures are medians.
 
     cmake --build --preset release --target nesk_e2e
     NESK_E2E_BINARY=build/release/nesk_e2e /usr/bin/python3 bench/invoke_rate.py [runs]
@@ -33,15 +34,33 @@ const headers = {'Content-Type': 'application/json', 'Shell-Invoke-Key': '012345
 const call = I ? () => I.invoke('plugin:window|close').catch(() => {})
                : () => fetch('bench://localhost/plugin%%3Awindow%%7Cclose',
                              {method: 'POST', body: '{}', headers}).then(r => r.text());
-async function serial(n) { const t = performance.now(); for (let i = 0; i < n; i++) await call();
+async function serial(n, f = call) { const t = performance.now(); for (let i = 0; i < n; i++) await f();
   return n / ((performance.now() - t) / 1000); }
 async function inflight(n) { const t = performance.now(); await Promise.all(Array.from({length: n}, call));
   return n / ((performance.now() - t) / 1000); }
+// NESK only: the very request invoke sends, sent by a plain fetch. Its headers (key included) are
+// taken from one invoke through a stand-in fetch. Beside invoke, it splits the round trip into
+// what the shell's native side costs and what the page scripts add.
+async function plain_fetch() {
+  const real = window.fetch;
+  let headers = null;
+  window.fetch = (url, init) => { headers = Object.assign({}, init.headers);
+    return Promise.resolve(new Response('"x"', {headers: {'Shell-Response': 'error', 'Content-Type': 'application/json'}})); };
+  try { await call(); } finally { window.fetch = real; }
+  return () => fetch('ipc://localhost/plugin%%3Awindow%%7Cclose', {method: 'POST', body: '{}', headers})
+    .then(r => r.text()).then(t => JSON.parse(t));
+}
 window.addEventListener('load', async () => {
   await serial(200);  // warm up
-  report('rates', {serial: await serial(%d), inflight: await inflight(%d)});
+  const rates = {serial: await serial(%d), inflight: await inflight(%d)};
+  if (I) {
+    const plain = await plain_fetch();
+    await serial(200, plain);
+    rates.plain_serial = await serial(%d, plain);
+  }
+  report('rates', rates);
 });
-</script>""" % (SERIAL, IN_FLIGHT)
+</script>""" % (SERIAL, IN_FLIGHT, SERIAL)
 
 
 def bare_shell() -> str | None:
@@ -92,6 +111,11 @@ def main() -> None:
         if len(medians) == 2:
             line += f"{medians[0] / medians[1]:11.2f}x"
         print(line)
+    # The page scripts' share: invoke against the same request sent by a plain fetch.
+    plain = statistics.median(r["plain_serial"] for r in results["NESK"])
+    invoke = statistics.median(r["serial"] for r in results["NESK"])
+    print(f"{'NESK, the same POST by plain fetch':34s}{plain:12.0f}")
+    print(f"{'NESK invoke / plain fetch':34s}{invoke / plain:12.2f}x")
 
 
 if __name__ == "__main__":

@@ -2,6 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <optional>
+
 #include "shell/fatal.hpp"
 #include "shell/gtk/glib_ptr.hpp"
 #include "shell/gtk/user_scripts.hpp"
@@ -26,6 +28,16 @@ GVariant* notify_parameters(const NotifyRequest& r) {
     g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(r.desktop_entry.c_str()));
     return g_variant_new("(susssasa{sv}i)", r.app_name.c_str(), r.replaces_id, r.app_icon.c_str(),
                          r.summary.c_str(), r.body.c_str(), &actions, &hints, r.expire_timeout);
+}
+
+// A finished call's reply (null on failure); nullopt when it was cancelled because the
+// notifications went away, in which case nothing of theirs may be touched.
+std::optional<GlibPtr<GVariant, g_variant_unref>> finish_call(GObject* source, GAsyncResult* result) {
+    GError* failure = nullptr;
+    GlibPtr<GVariant, g_variant_unref> reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &failure));
+    GlibPtr<GError, g_error_free> error(failure);
+    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return std::nullopt;
+    return reply;
 }
 
 }  // namespace
@@ -152,29 +164,25 @@ void DesktopNotifications::notify(NotificationTracker::PageId id) {
 
 void DesktopNotifications::on_notify_reply(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
-    GError* failure = nullptr;
-    GlibPtr<GVariant, g_variant_unref> reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &failure));
-    GlibPtr<GError, g_error_free> error(failure);
-    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+    auto reply = finish_call(source, result);
+    if (!reply) return;
     DesktopNotifications* self = call->self;
-    if (!reply) {
+    if (!*reply) {
         self->tracker_.failed(call->page);
         return;
     }
     guint32 desktop_id = 0;
-    g_variant_get(reply.get(), "(u)", &desktop_id);
+    g_variant_get(reply->get(), "(u)", &desktop_id);
     if (self->tracker_.delivered(call->page, desktop_id)) self->withdraw(desktop_id);
 }
 
 void DesktopNotifications::on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
-    GError* failure = nullptr;
-    GlibPtr<GVariant, g_variant_unref> reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &failure));
-    GlibPtr<GError, g_error_free> error(failure);
-    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+    auto reply = finish_call(source, result);
+    if (!reply) return;
     DesktopNotifications* self = call->self;
     // No service: keep escaping; a waiting notification is still sent and fails on its own.
-    if (reply) self->read_capabilities(reply.get());
+    if (*reply) self->read_capabilities(reply->get());
     if (call->notify_after) self->notify(call->page);
 }
 

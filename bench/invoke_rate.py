@@ -4,7 +4,9 @@ header checks, body read, dispatch -> page), one at a time and 2,000 in flight, 
 WebKitGTK shell of the shared performance folder answering the same POST (its body read in
 process), when that reference is there. NESK also sends the request invoke sends by a plain fetch,
 one at a time, which splits a round trip into the native side's cost and what the page scripts
-add. Runs alternate between the two programs; the figures are medians.
+add. Last, both measure one at a time again with the engine warmed up: the first figure, taken
+right after start-up, includes the script engine compiling the path as it goes. Runs alternate
+between the two programs; the figures are medians.
 
     cmake --build --preset release --target nesk_e2e
     NESK_E2E_BINARY=build/release/nesk_e2e /usr/bin/python3 bench/invoke_rate.py [runs]
@@ -23,7 +25,7 @@ ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import harness  # noqa: E402
 
-SERIAL, IN_FLIGHT = 2000, 2000
+SERIAL, IN_FLIGHT, WARM_SERIAL = 2000, 2000, 4000
 
 # The same page for both programs: NESK's refused invoke, or, in the bare shell, the POST that
 # invoke sends (JSON body, the bridge's headers) to the bare shell's own scheme.
@@ -58,9 +60,11 @@ window.addEventListener('load', async () => {
     await serial(200, plain);
     rates.plain_serial = await serial(%d, plain);
   }
+  // By now the engine has compiled the whole path: the same figure once warmed up.
+  rates.warm_serial = await serial(%d);
   report('rates', rates);
 });
-</script>""" % (SERIAL, IN_FLIGHT, SERIAL)
+</script>""" % (SERIAL, IN_FLIGHT, SERIAL, WARM_SERIAL)
 
 
 def bare_shell() -> str | None:
@@ -105,7 +109,8 @@ def main() -> None:
     names = list(programs)
     print(f"{'round trips /s (median of %d)' % runs:34s}" + "".join(f"{n:>12s}" for n in names) +
           ("       ratio" if len(names) == 2 else ""))
-    for figure, label in (("serial", "one at a time"), ("inflight", f"{IN_FLIGHT:,} in flight")):
+    for figure, label in (("serial", "one at a time"), ("inflight", f"{IN_FLIGHT:,} in flight"),
+                          ("warm_serial", "one at a time, warmed up")):
         medians = [statistics.median(r[figure] for r in results[n]) for n in names]
         line = f"{label:34s}" + "".join(f"{m:12.0f}" for m in medians)
         if len(medians) == 2:

@@ -1,7 +1,7 @@
 // The icon offered to any window that names none.
 #pragma once
 
-#include "config/rgba_image.hpp"
+#include "base/rgba_image.hpp"
 
 namespace nesk::assets {
 

@@ -9,12 +9,12 @@
 #include "assets/content_sniffer.hpp"
 #include "base/percent_decoding.hpp"
 #include "base/utf8.hpp"
-#include "bridge/request_origin.hpp"
+#include "access/request_origin.hpp"
 
 namespace nesk::assets {
 namespace {
 
-constexpr std::string_view kPrefix = bridge::kPackagedPagesBase;
+constexpr std::string_view kPrefix = access::kPackagedPagesBase;
 constexpr std::string_view kAllowOrigin = "Access-Control-Allow-Origin";
 
 constexpr auto kExtensionTypes = std::to_array<std::pair<std::string_view, std::string_view>>({

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "assets/shell_request.hpp"
-#include "assets/worker_pool.hpp"
+#include "base/worker_pool.hpp"
 
 namespace nesk::assets {
 namespace {

@@ -22,7 +22,7 @@ struct Setup {
         register_channel_module(*m, make_bridge_state());
         return m;
     }();
-    Dispatcher dispatcher{key, build_access_policy(), modules};
+    Dispatcher dispatcher{key, access::build_access_policy(), modules};
     DispatchFn dispatch = [this](const BridgeRequest& r) { return dispatcher.dispatch(r, "main", "main"); };
 };
 

@@ -2,15 +2,15 @@
 // event delivery, all on the main thread.
 #pragma once
 
-#include "bridge/access_policy.hpp"
+#include "access/access_policy.hpp"
 #include "bridge/bridge_key.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/event_delivery.hpp"
 #include "bridge/module_registry.hpp"
 #include "bridge/page_scripts.hpp"
 #include "bridge/scheme_transport.hpp"
-#include "shell/page_event.hpp"
-#include "shell/web_view_port.hpp"
+#include "shell/port/page_event.hpp"
+#include "shell/port/web_view_port.hpp"
 
 #include <functional>
 #include <map>

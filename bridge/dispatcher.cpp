@@ -36,7 +36,7 @@ Dispatcher::Dispatcher(BridgeKey key, std::shared_ptr<const AccessPolicy> policy
 
 RequestOrigin::Kind Dispatcher::origin_kind(std::string_view origin_url) const {
     if (!last_origin_ || last_origin_->first != origin_url) {
-        last_origin_.emplace(std::string(origin_url), classify_origin(origin_url).kind);
+        last_origin_.emplace(std::string(origin_url), access::classify_origin(origin_url).kind);
     }
     return last_origin_->second;
 }

@@ -1,7 +1,7 @@
 // Routes a parsed bridge request: key, origin, access check, then the command's module.
 #pragma once
 
-#include "bridge/access_policy.hpp"
+#include "access/access_policy.hpp"
 #include "bridge/bridge_key.hpp"
 #include "bridge/bridge_request.hpp"
 #include "bridge/module_registry.hpp"
@@ -13,6 +13,10 @@
 #include <string_view>
 
 namespace nesk::bridge {
+
+// Every request is checked against the access tables before it reaches a module.
+using access::AccessPolicy;
+using access::RequestOrigin;
 
 // Written to standard error for a request whose key is wrong; holds no key text.
 inline constexpr std::string_view kWrongKeyLine = "NESK: dropped a bridge request with a wrong key\n";

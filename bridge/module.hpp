@@ -2,7 +2,7 @@
 #pragma once
 
 #include "bridge/bridge_request.hpp"
-#include "bridge/grant_table.hpp"
+#include "access/grant_table.hpp"
 
 #include <optional>
 #include <string>
@@ -10,6 +10,9 @@
 #include <vector>
 
 namespace nesk::bridge {
+
+// What a module grants is written in the access tables' terms.
+using access::CommandGrant;
 
 class Module {
 public:

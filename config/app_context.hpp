@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "config/app_identity.hpp"
-#include "config/rgba_image.hpp"
+#include "base/rgba_image.hpp"
 #include "config/shell_config.hpp"
 
 namespace nesk::assets {
 class AssetTable;
 }
-namespace nesk::bridge {
+namespace nesk::access {
 class AccessPolicy;
 }
 
@@ -27,7 +27,7 @@ struct AppContext {
     std::optional<RgbaImage> defaultWindowIcon;
     std::optional<std::span<const std::uint8_t>> appIconBytes;
     AppIdentity identity;
-    std::shared_ptr<const bridge::AccessPolicy> access;
+    std::shared_ptr<const access::AccessPolicy> access;
     std::optional<std::vector<std::string>> pluginGlobalScripts;
 };
 

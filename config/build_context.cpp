@@ -1,7 +1,7 @@
 #include "config/build_context.hpp"
 
 #include "assets/default_icon.hpp"
-#include "bridge/access_policy.hpp"
+#include "access/access_policy.hpp"
 #include "config/build_values.hpp"
 #include "config/compiled_in.hpp"
 
@@ -9,7 +9,7 @@ namespace nesk {
 
 AppContext build_app_context(const assets::AssetTable& assets) {
     CompiledConfig compiled = build_compiled_config(kWebOrigin);
-    std::shared_ptr<const bridge::AccessPolicy> access = bridge::build_access_policy();
+    std::shared_ptr<const nesk::access::AccessPolicy> access = nesk::access::build_access_policy();
 
     AppContext context;
     context.config = std::move(compiled.config);

@@ -19,7 +19,7 @@ inline const bridge::Dispatcher& dispatcher() {
         auto modules = std::make_shared<bridge::ModuleRegistry>();
         bridge::register_builtin_modules(*modules);
         bridge::register_channel_module(*modules, bridge::make_bridge_state());
-        return bridge::Dispatcher(fuzz_key(), bridge::build_access_policy(), modules);
+        return bridge::Dispatcher(fuzz_key(), access::build_access_policy(), modules);
     }();
     return d;
 }

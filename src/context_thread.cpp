@@ -1,6 +1,6 @@
 #include "src/context_thread.hpp"
 
-#include "shell/fatal.hpp"
+#include "shell/app/fatal.hpp"
 #include "src/stack_guard.hpp"
 
 #include <pthread.h>

@@ -1,8 +1,8 @@
 #include "src/stack_guard.hpp"
 
-#include "assets/worker_pool.hpp"
-#include "shell/fatal.hpp"
-#include "shell/os_thread.hpp"
+#include "base/worker_pool.hpp"
+#include "shell/app/fatal.hpp"
+#include "shell/os/os_thread.hpp"
 
 #include <pthread.h>
 #include <signal.h>
@@ -113,7 +113,7 @@ void install_stack_overflow_guard() {
 }
 
 void guard_worker_threads() {
-    assets::WorkerPool::set_thread_start_hook([] {
+    WorkerPool::set_thread_start_hook([] {
         set_current_thread_name("nesk worker");
         install_stack_overflow_guard();
     });

@@ -6,9 +6,9 @@
 #include "bridge/module_registry.hpp"
 #include "config/app_context.hpp"
 #include "config/build_context.hpp"
-#include "shell/application_port.hpp"
-#include "shell/event_loop.hpp"
-#include "shell/fatal.hpp"
+#include "shell/app/application_port.hpp"
+#include "shell/app/event_loop.hpp"
+#include "shell/app/fatal.hpp"
 #include "src/context_thread.hpp"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "shell/application_port.hpp"
+#include "shell/app/application_port.hpp"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -9,16 +9,16 @@
 #include <string>
 
 #include "config/desktop_identity.hpp"
-#include "shell/fatal.hpp"
+#include "shell/app/fatal.hpp"
 #include "shell/gtk/application_appearance.hpp"
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/menu.hpp"
 #include "shell/gtk/sandbox.hpp"
 #include "shell/gtk/web_view.hpp"
 #include "shell/gtk/window.hpp"
-#include "shell/ipc_relay.hpp"
-#include "shell/menu_model.hpp"
-#include "shell/window_attributes.hpp"
+#include "shell/linux/ipc_relay.hpp"
+#include "shell/policy/menu_model.hpp"
+#include "shell/policy/window_attributes.hpp"
 
 namespace nesk::gtk {
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <cstdint>
 
-#include "shell/desktop_theme.hpp"
+#include "shell/linux/desktop_theme.hpp"
 
 namespace nesk::gtk {
 

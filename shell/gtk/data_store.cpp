@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "shell/web_view_settings.hpp"
+#include "shell/policy/web_view_settings.hpp"
 
 namespace nesk::gtk {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "shell/drag_event.hpp"
+#include "shell/policy/drag_event.hpp"
 
 namespace nesk::gtk {
 

@@ -3,7 +3,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "shell/menu_model.hpp"
+#include "shell/policy/menu_model.hpp"
 
 namespace nesk::gtk {
 

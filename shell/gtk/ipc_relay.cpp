@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "shell/fatal.hpp"
+#include "shell/app/fatal.hpp"
 #include "shell/gtk/glib_ptr.hpp"
 #include "shell/gtk/user_scripts.hpp"
-#include "shell/ipc_relay.hpp"
+#include "shell/linux/ipc_relay.hpp"
 
 namespace nesk::gtk {
 

@@ -1,4 +1,4 @@
-// The GTK side of the "ipc" page-message channel (see shell/ipc_relay.hpp): the relay script and
+// The GTK side of the "ipc" page-message channel (see shell/linux/ipc_relay.hpp): the relay script and
 // the message handler in their isolated world, and each message handed on with the main frame's
 // own location.
 #pragma once
@@ -6,7 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include "shell/gtk/signal_connections.hpp"
-#include "shell/web_view_port.hpp"
+#include "shell/port/web_view_port.hpp"
 
 namespace nesk::gtk {
 

@@ -4,8 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "shell/application_port.hpp"
-#include "shell/fatal.hpp"
+#include "shell/app/application_port.hpp"
+#include "shell/app/fatal.hpp"
 
 namespace nesk::gtk {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <glib.h>
 
-#include "shell/event_loop.hpp"
+#include "shell/app/event_loop.hpp"
 
 namespace nesk::gtk {
 

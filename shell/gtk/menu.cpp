@@ -7,10 +7,10 @@
 #include <vector>
 #include <string>
 
-#include "shell/fatal.hpp"
+#include "shell/app/fatal.hpp"
 #include "shell/gtk/editing.hpp"
 #include "shell/gtk/web_view.hpp"
-#include "shell/menu_linux.hpp"
+#include "shell/linux/menu_linux.hpp"
 
 namespace nesk::gtk {
 

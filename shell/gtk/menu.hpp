@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "shell/menu_model.hpp"
-#include "shell/web_view_port.hpp"
+#include "shell/policy/menu_model.hpp"
+#include "shell/port/web_view_port.hpp"
 
 namespace nesk::gtk {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "shell/gtk/signal_connections.hpp"
-#include "shell/mouse_buttons.hpp"
+#include "shell/policy/mouse_buttons.hpp"
 
 namespace nesk::gtk {
 

@@ -1,7 +1,8 @@
 #include "shell/gtk/navigation_delegate.hpp"
 
-#include "shell/navigation_policy.hpp"
-#include "shell/web_view_ui_policy.hpp"
+#include "shell/policy/navigation_policy.hpp"
+#include "shell/linux/engine_ui.hpp"
+#include "shell/policy/web_view_ui_policy.hpp"
 
 namespace nesk::gtk {
 
@@ -64,17 +65,16 @@ void NavigationDelegate::on_load_changed(WebKitWebView* view, WebKitLoadEvent ev
 
 gboolean NavigationDelegate::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) {
     // Handled: the engine's error page is not loaded.
-    return nesk::on_load_failed() == LoadFailureAction::LeaveView;
+    return !kShowsLoadErrorPages;
 }
 
 gboolean NavigationDelegate::on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer) {
-    if (answer_authentication_challenge() == AuthenticationAnswer::ContinueWithoutCredentials)
-        webkit_authentication_request_authenticate(request, nullptr);
+    if (!kAsksForCredentials) webkit_authentication_request_authenticate(request, nullptr);
     return TRUE;
 }
 
 void NavigationDelegate::on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
-    if (on_content_process_terminated() == ContentProcessAction::Reload) webkit_web_view_reload(view);
+    if (kReloadsAfterContentProcessEnds) webkit_web_view_reload(view);
 }
 
 }  // namespace nesk::gtk

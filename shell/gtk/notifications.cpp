@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "shell/fatal.hpp"
+#include "shell/app/fatal.hpp"
 #include "shell/gtk/glib_ptr.hpp"
 #include "shell/gtk/user_scripts.hpp"
 

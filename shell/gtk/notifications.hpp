@@ -13,7 +13,7 @@
 
 #include "config/app_identity.hpp"
 #include "config/desktop_identity.hpp"
-#include "shell/desktop_notification.hpp"
+#include "shell/linux/desktop_notification.hpp"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "shell/gtk/glib_ptr.hpp"
-#include "shell/media_permission.hpp"
-#include "shell/web_view_ui_policy.hpp"
+#include "shell/policy/media_permission.hpp"
+#include "shell/linux/engine_ui.hpp"
 
 namespace nesk::gtk {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/web_content_sandbox.hpp"
-#include "shell/web_view_settings.hpp"
+#include "shell/linux/web_content_sandbox.hpp"
+#include "shell/policy/web_view_settings.hpp"
 
 namespace nesk::gtk {
 namespace {

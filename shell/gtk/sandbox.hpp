@@ -1,5 +1,5 @@
 // Confinement of the engine's web content processes on Linux: this adapter probes the machine,
-// asks the core what to do (shell/web_content_sandbox.hpp) and applies the answer to every web
+// asks the core what to do (shell/linux/web_content_sandbox.hpp) and applies the answer to every web
 // context before it starts a process.
 #pragma once
 

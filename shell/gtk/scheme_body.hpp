@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <sys/types.h>
 
-#include "shell/web_view_port.hpp"
-#include "shell/web_view_scheme_request.hpp"
+#include "shell/port/web_view_port.hpp"
+#include "shell/policy/web_view_scheme_request.hpp"
 
 namespace nesk::gtk {
 

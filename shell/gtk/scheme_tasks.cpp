@@ -1,8 +1,8 @@
 #include "shell/gtk/scheme_tasks.hpp"
 
-#include "shell/fatal.hpp"
+#include "shell/app/fatal.hpp"
 #include "shell/gtk/scheme_body.hpp"
-#include "shell/web_view_scheme_request.hpp"
+#include "shell/policy/web_view_scheme_request.hpp"
 
 #include <stdexcept>
 #include <utility>

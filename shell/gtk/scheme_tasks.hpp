@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "shell/event_loop.hpp"
-#include "shell/web_view_port.hpp"
+#include "shell/app/event_loop.hpp"
+#include "shell/port/web_view_port.hpp"
 
 namespace nesk::gtk {
 

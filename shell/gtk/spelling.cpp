@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/spelling.hpp"
+#include "shell/linux/spelling.hpp"
 
 namespace nesk::gtk {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/fatal.hpp"
+#include "shell/app/fatal.hpp"
 #include "shell/gtk/data_store.hpp"
 #include "shell/gtk/drag_interception.hpp"
 #include "shell/gtk/glib_ptr.hpp"
@@ -22,8 +22,8 @@
 #include "shell/gtk/spelling.hpp"
 #include "shell/gtk/user_scripts.hpp"
 #include "shell/gtk/web_view_settings.hpp"
-#include "shell/pending_script_queue.hpp"
-#include "shell/web_view_settings.hpp"
+#include "shell/policy/pending_script_queue.hpp"
+#include "shell/policy/web_view_settings.hpp"
 
 namespace nesk::gtk {
 

@@ -9,9 +9,9 @@
 
 #include "config/app_identity.hpp"
 #include "config/window_spec.hpp"
-#include "shell/event_loop.hpp"
-#include "shell/page_event.hpp"
-#include "shell/web_view_port.hpp"
+#include "shell/app/event_loop.hpp"
+#include "shell/port/page_event.hpp"
+#include "shell/port/web_view_port.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
 

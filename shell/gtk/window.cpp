@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "shell/fatal.hpp"
+#include "shell/app/fatal.hpp"
 
 namespace nesk::gtk {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <gtk/gtk.h>
 
-#include "shell/event_loop.hpp"
-#include "shell/window_attributes.hpp"
+#include "shell/app/event_loop.hpp"
+#include "shell/policy/window_attributes.hpp"
 
 namespace nesk::gtk {
 

@@ -1,4 +1,4 @@
-#include "shell/application_port.hpp"
+#include "shell/app/application_port.hpp"
 
 #import <AppKit/AppKit.h>
 
@@ -6,18 +6,18 @@
 #include <string>
 
 #include "bridge/page_scripts.hpp"
-#include "shell/fatal.hpp"
-#include "shell/input_events.hpp"
-#include "shell/launch_settings.hpp"
+#include "shell/app/fatal.hpp"
+#include "shell/apple/input_events.hpp"
+#include "shell/apple/launch_settings.hpp"
 #include "shell/macos/application_appearance.hpp"
 #include "shell/macos/conversions.hpp"
 #include "shell/macos/main_loop.hpp"
 #include "shell/macos/menu.hpp"
 #include "shell/macos/web_view.hpp"
 #include "shell/macos/window.hpp"
-#include "shell/menu_model.hpp"
-#include "shell/user_activity.hpp"
-#include "shell/window_attributes.hpp"
+#include "shell/policy/menu_model.hpp"
+#include "shell/apple/user_activity.hpp"
+#include "shell/policy/window_attributes.hpp"
 
 namespace nesk::macos {
 class Application;
@@ -169,7 +169,8 @@ private:
 }
 
 - (BOOL)application:(NSApplication*)application willContinueUserActivityWithType:(NSString*)userActivityType {
-  return nesk::continues_activity([userActivityType isEqualToString:NSUserActivityTypeBrowsingWeb]);
+  // Only web browsing is offered to continue (activity_url_to_open then decides what opens).
+  return [userActivityType isEqualToString:NSUserActivityTypeBrowsingWeb];
 }
 
 - (BOOL)application:(NSApplication*)application

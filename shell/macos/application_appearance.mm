@@ -1,7 +1,7 @@
 #include "shell/macos/application_appearance.hpp"
 
 #include "shell/macos/conversions.hpp"
-#include "shell/system_appearance.hpp"
+#include "shell/apple/system_appearance.hpp"
 
 namespace nesk::macos {
 namespace {

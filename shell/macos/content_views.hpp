@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "shell/drag_event.hpp"
-#include "shell/units.hpp"
+#include "shell/policy/drag_event.hpp"
+#include "shell/policy/units.hpp"
 
 // The page's view. Drags and the history mouse buttons never reach the engine while the shell
 // takes them; everything else is the engine's own handling.

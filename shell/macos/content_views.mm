@@ -1,9 +1,9 @@
 #include "shell/macos/content_views.hpp"
 
-#include "shell/frame_geometry.hpp"
-#include "shell/input_events.hpp"
+#include "shell/apple/frame_geometry.hpp"
+#include "shell/apple/input_events.hpp"
 #include "shell/macos/drag_interception.hpp"
-#include "shell/mouse_buttons.hpp"
+#include "shell/policy/mouse_buttons.hpp"
 
 @implementation NeskContentWebView {
   std::function<bool(const nesk::DragEvent&)> _dragHandler;

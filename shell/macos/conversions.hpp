@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "base/utf8.hpp"
-#include "shell/fatal.hpp"
+#include "shell/app/fatal.hpp"
 
 namespace nesk::macos {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/drag_event.hpp"
+#include "shell/policy/drag_event.hpp"
 
 namespace nesk::macos {
 

@@ -1,6 +1,6 @@
 #include "shell/macos/drag_interception.hpp"
 
-#include "shell/frame_geometry.hpp"
+#include "shell/apple/frame_geometry.hpp"
 #include "shell/macos/conversions.hpp"
 
 namespace nesk::macos {

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "shell/control_flow.hpp"
-#include "shell/event_loop.hpp"
+#include "shell/app/control_flow.hpp"
+#include "shell/app/event_loop.hpp"
 
 namespace nesk::macos {
 

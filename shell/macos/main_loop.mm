@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "shell/macos/conversions.hpp"
-#include "shell/run_loop_timer.hpp"
+#include "shell/apple/run_loop_timer.hpp"
 
 namespace nesk::macos {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/menu_model.hpp"
+#include "shell/policy/menu_model.hpp"
 
 namespace nesk::macos {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "shell/about_panel.hpp"
+#include "shell/apple/about_panel.hpp"
 #include "shell/macos/conversions.hpp"
 
 // Undo and Redo go to whatever in the responder chain answers them (the web view for the page);

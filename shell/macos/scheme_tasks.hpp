@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/web_view_port.hpp"
+#include "shell/port/web_view_port.hpp"
 
 namespace nesk::macos {
 

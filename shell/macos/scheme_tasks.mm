@@ -6,7 +6,7 @@
 #include <string>
 
 #include "shell/macos/conversions.hpp"
-#include "shell/web_view_scheme_request.hpp"
+#include "shell/policy/web_view_scheme_request.hpp"
 
 // One per registered scheme; the configuration keeps it alive as long as the web view.
 @interface NeskSchemeHandler : NSObject <WKURLSchemeHandler>

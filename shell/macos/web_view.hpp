@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "config/window_spec.hpp"
-#include "shell/event_loop.hpp"
-#include "shell/page_event.hpp"
-#include "shell/web_view_port.hpp"
+#include "shell/app/event_loop.hpp"
+#include "shell/port/page_event.hpp"
+#include "shell/port/web_view_port.hpp"
 
 namespace nesk::macos {
 
@@ -22,7 +22,7 @@ public:
 
 // Builds the web view of `spec` as the whole content of `window` and starts loading its URL.
 // Drag events go to `page_events` as events of `window_label`, through `loop`; camera and
-// microphone are granted only to `web_origin` (see shell/media_capture.hpp). Main thread only;
+// microphone are granted only to `web_origin` (see shell/apple/media_capture.hpp). Main thread only;
 // throws std::runtime_error.
 std::unique_ptr<WebViewHost> create_web_view(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks,
                                              EventLoop& loop, PageEventSink page_events,

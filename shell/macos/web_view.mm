@@ -7,15 +7,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "shell/background_throttling.hpp"
+#include "shell/apple/background_throttling.hpp"
 #include "shell/macos/content_views.hpp"
 #include "shell/macos/conversions.hpp"
 #include "shell/macos/scheme_tasks.hpp"
-#include "shell/media_capture.hpp"
-#include "shell/navigation_policy.hpp"
-#include "shell/pending_script_queue.hpp"
-#include "shell/web_view_settings.hpp"
-#include "shell/web_view_ui_policy.hpp"
+#include "shell/apple/media_capture.hpp"
+#include "shell/policy/navigation_policy.hpp"
+#include "shell/policy/pending_script_queue.hpp"
+#include "shell/policy/web_view_settings.hpp"
+#include "shell/policy/web_view_ui_policy.hpp"
 
 namespace nesk::macos {
 class Host;
@@ -332,7 +332,7 @@ private:
 }
 
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
-  if (nesk::on_content_process_terminated() == nesk::ContentProcessAction::Reload) [webView reload];
+  if (nesk::kReloadsAfterContentProcessEnds) [webView reload];
 }
 
 @end

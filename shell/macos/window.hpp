@@ -5,9 +5,9 @@
 #import <AppKit/AppKit.h>
 
 
-#include "shell/event_loop.hpp"
+#include "shell/app/event_loop.hpp"
 #include "shell/macos/application_appearance.hpp"
-#include "shell/window_attributes.hpp"
+#include "shell/policy/window_attributes.hpp"
 
 @class NeskWindowDelegate;
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "shell/frame_geometry.hpp"
+#include "shell/apple/frame_geometry.hpp"
 #include "shell/macos/conversions.hpp"
 
 // The window: key and main only when the window is focusable.

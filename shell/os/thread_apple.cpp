@@ -1,5 +1,5 @@
 // Thread facilities on macOS: the system's own non-portable pthread calls.
-#include "shell/os_thread.hpp"
+#include "shell/os/os_thread.hpp"
 
 #include <pthread.h>
 

@@ -1,5 +1,5 @@
 // Thread facilities on Linux (glibc).
-#include "shell/os_thread.hpp"
+#include "shell/os/os_thread.hpp"
 
 #include <pthread.h>
 #include <sys/syscall.h>

@@ -1,11 +1,11 @@
-#include "bridge/access_policy.hpp"
+#include "access/access_policy.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace nesk::bridge {
+namespace nesk::access {
 namespace {
 
 constexpr const char* kMaximize = "plugin:window|internal_toggle_maximize";
@@ -108,4 +108,4 @@ TEST(AccessCheck, ThisProgramsTablesGrantNothing) {
 }
 
 }  // namespace
-}  // namespace nesk::bridge
+}  // namespace nesk::access

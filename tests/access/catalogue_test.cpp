@@ -1,12 +1,12 @@
-#include "bridge/access_policy.hpp"
-#include "bridge/permission_catalogue.hpp"
+#include "access/access_policy.hpp"
+#include "access/permission_catalogue.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace nesk::bridge {
+namespace nesk::access {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -113,4 +113,4 @@ TEST(PermissionCatalogue, ReachableThroughTheProgramsPolicy) {
 }
 
 }  // namespace
-}  // namespace nesk::bridge
+}  // namespace nesk::access

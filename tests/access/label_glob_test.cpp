@@ -1,11 +1,11 @@
-#include "bridge/label_glob.hpp"
+#include "access/label_glob.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace nesk::bridge {
+namespace nesk::access {
 namespace {
 
 TEST(LabelGlob, MatchesLikeFnmatchWithoutFlags) {
@@ -39,4 +39,4 @@ TEST(LabelGlob, NulBytesNeverMatch) {
 }
 
 }  // namespace
-}  // namespace nesk::bridge
+}  // namespace nesk::access

@@ -1,11 +1,11 @@
-#include "bridge/request_origin.hpp"
+#include "access/request_origin.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace nesk::bridge {
+namespace nesk::access {
 namespace {
 
 using Kind = RequestOrigin::Kind;
@@ -52,4 +52,4 @@ TEST(ClassifyOrigin, PackagedBaseAndApplicationSchemes) {
 }
 
 }  // namespace
-}  // namespace nesk::bridge
+}  // namespace nesk::access

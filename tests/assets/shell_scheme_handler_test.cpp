@@ -13,7 +13,7 @@
 
 #include "assets/shell_request.hpp"
 #include "assets/shell_scheme_handler.hpp"
-#include "assets/worker_pool.hpp"
+#include "base/worker_pool.hpp"
 
 namespace nesk::assets {
 namespace {

@@ -23,7 +23,7 @@ protected:
     std::shared_ptr<ModuleRegistry> modules = std::make_shared<ModuleRegistry>();
     FakeWebView view;
     bool alive = true;
-    Bridge bridge{testing::test_key(), build_access_policy(), modules,
+    Bridge bridge{testing::test_key(), access::build_access_policy(), modules,
                   [this](std::string_view label) -> WebViewHandle* { return alive && label == "main" ? &view : nullptr; },
                   "linux"};
     std::string key{testing::test_key().text()};

@@ -1,7 +1,7 @@
 // Shared pieces of the bridge tests: a known key, policies and well-formed requests.
 #pragma once
 
-#include "bridge/access_policy.hpp"
+#include "access/access_policy.hpp"
 #include "bridge/bridge_key.hpp"
 #include "bridge/bridge_request.hpp"
 #include "base/http.hpp"
@@ -30,11 +30,11 @@ inline constexpr const char* kRemoteOrigin = "https://app.nesk-messenger.chat";
 
 // A policy granting `commands` to local pages in every window, so routing can be reached.
 inline std::shared_ptr<const AccessPolicy> policy_granting_local(const std::vector<std::string>& commands) {
-    GrantTable table;
+    access::GrantTable table;
     for (const auto& c : commands) {
-        table.allowed_commands[c].push_back(CommandGrant{LocalContext{}, {LabelGlob("*")}, {}, std::nullopt});
+        table.allowed_commands[c].push_back(access::CommandGrant{access::LocalContext{}, {access::LabelGlob("*")}, {}, std::nullopt});
     }
-    return std::make_shared<const AccessPolicy>(PermissionCatalogue{}, std::move(table), false);
+    return std::make_shared<const access::AccessPolicy>(access::PermissionCatalogue{}, std::move(table), false);
 }
 
 // A POST of the "ipc" scheme and the body it carries.

@@ -29,7 +29,7 @@ std::string error_text(const std::optional<BridgeReply>& reply) {
 
 TEST(Dispatch, ProgramPolicyRefusesEverythingButTheChannelFetch) {
     auto queue = make_bridge_state();
-    Dispatcher d(testing::test_key(), build_access_policy(), standard_modules(queue));
+    Dispatcher d(testing::test_key(), access::build_access_policy(), standard_modules(queue));
     struct Case {
         std::string command;
         std::string origin;
@@ -59,7 +59,7 @@ TEST(Dispatch, ProgramPolicyRefusesEverythingButTheChannelFetch) {
 
 TEST(Dispatch, ChannelFetchHandsOverAQueuedBodyOnce) {
     auto queue = make_bridge_state();
-    Dispatcher d(testing::test_key(), build_access_policy(), standard_modules(queue));
+    Dispatcher d(testing::test_key(), access::build_access_policy(), standard_modules(queue));
     std::uint32_t id = queue->push(RawBytes{1, 2, 3});
     auto fetch = request("plugin:__SHELL_CHANNEL__|fetch", testing::kRemoteOrigin,
                          {{"shell-channel-id", std::to_string(id)}});
@@ -84,7 +84,7 @@ TEST(Dispatch, RoutesGrantedCommandsToModules) {
 }
 
 TEST(Dispatch, WrongKeyGetsNoAnswerAndOneLineWithoutKeys) {
-    Dispatcher d(testing::test_key(), build_access_policy(), standard_modules());
+    Dispatcher d(testing::test_key(), access::build_access_policy(), standard_modules());
     std::string wrong(testing::other_key().text());
     for (const std::string& key : {wrong, std::string(), wrong.substr(0, 5)}) {
         auto r = request("plugin:__SHELL_CHANNEL__|fetch");

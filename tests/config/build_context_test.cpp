@@ -2,7 +2,7 @@
 
 #include "assets/asset_table.hpp"
 #include "assets/default_icon.hpp"
-#include "bridge/access_policy.hpp"
+#include "access/access_policy.hpp"
 #include "config/build_context.hpp"
 #include "config/build_values.hpp"
 

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "shell/event_loop.hpp"
+#include "shell/app/event_loop.hpp"
 #include "shell/gtk/web_view.hpp"
 
 namespace nesk::gtk {

@@ -5,7 +5,7 @@
 #include "shell/gtk/scheme_body.hpp"
 #include "shell/gtk/web_view.hpp"
 #include "tests/gtk/engine_fixture.hpp"
-#include "shell/web_view_scheme_request.hpp"
+#include "shell/policy/web_view_scheme_request.hpp"
 
 #include <webkit2/webkit2.h>
 
@@ -44,7 +44,7 @@ protected:
         auto modules = std::make_shared<bridge::ModuleRegistry>();
         EXPECT_FALSE(bridge::register_builtin_modules(*modules));
         bridge_ = std::make_unique<bridge::Bridge>(
-            test_key(), bridge::build_access_policy(), modules,
+            test_key(), access::build_access_policy(), modules,
             [this](std::string_view label) -> WebViewHandle* { return label == "main" ? host_.get() : nullptr; },
             "linux");
         WebViewHooks hooks;

@@ -1,6 +1,6 @@
 // The web view host in a real engine: the "ipc" relay, dialogs and pop-ups, pending scripts
 // and the history buttons.
-#include "shell/ipc_relay.hpp"
+#include "shell/linux/ipc_relay.hpp"
 #include "shell/gtk/web_view.hpp"
 #include "tests/gtk/engine_fixture.hpp"
 

@@ -1,5 +1,5 @@
 // The fields handed to the standard About panel.
-#include "shell/about_panel.hpp"
+#include "shell/apple/about_panel.hpp"
 
 #include <gtest/gtest.h>
 

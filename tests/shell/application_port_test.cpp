@@ -1,6 +1,6 @@
 // The configured windows are created in order, only those marked for creation, and a window
 // that cannot be created ends the program with the start-up failure report.
-#include "shell/application_port.hpp"
+#include "shell/app/application_port.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "config/app_identity.hpp"
 #include "config/desktop_identity.hpp"
-#include "shell/desktop_notification.hpp"
-#include "shell/media_permission.hpp"
+#include "shell/linux/desktop_notification.hpp"
+#include "shell/policy/media_permission.hpp"
 
 namespace nesk {
 namespace {

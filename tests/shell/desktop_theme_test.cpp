@@ -1,4 +1,4 @@
-#include "shell/desktop_theme.hpp"
+#include "shell/linux/desktop_theme.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Drag events: positions, paths from a uri-list, and the page events they become.
-#include "shell/drag_event.hpp"
+#include "shell/policy/drag_event.hpp"
 
 #include <boost/json/parse.hpp>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Values handed to the engine as numbers or names: the inactive-scheduling policy and the theme
 // read from the system appearance.
-#include "shell/background_throttling.hpp"
-#include "shell/system_appearance.hpp"
+#include "shell/apple/background_throttling.hpp"
+#include "shell/apple/system_appearance.hpp"
 
 #include <gtest/gtest.h>
 

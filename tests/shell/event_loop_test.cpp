@@ -1,5 +1,5 @@
 // The event loop driven by a fake platform run loop: event order, posted messages, the exit rule.
-#include "shell/event_loop.hpp"
+#include "shell/app/event_loop.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Bottom-left geometry turned into top-left positions, and the window buttons under an inset.
-#include "shell/frame_geometry.hpp"
+#include "shell/apple/frame_geometry.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Modifier flags, Command key-ups and history mouse buttons as the macOS adapter reads them.
-#include "shell/input_events.hpp"
+#include "shell/apple/input_events.hpp"
 
 #include <gtest/gtest.h>
 

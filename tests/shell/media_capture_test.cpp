@@ -1,5 +1,5 @@
 // Camera and microphone on an engine that names the requesting origin.
-#include "shell/media_capture.hpp"
+#include "shell/apple/media_capture.hpp"
 
 #include <gtest/gtest.h>
 

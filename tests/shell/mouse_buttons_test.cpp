@@ -1,5 +1,5 @@
 // The back/forward button script, run under node against a small fake DOM when node exists.
-#include "shell/mouse_buttons.hpp"
+#include "shell/policy/mouse_buttons.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Scripts evaluated before the first commit wait for it; later ones run at once.
-#include "shell/pending_script_queue.hpp"
+#include "shell/policy/pending_script_queue.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The run loop's wake-up timer from the event loop's sleep timeout.
-#include "shell/run_loop_timer.hpp"
+#include "shell/apple/run_loop_timer.hpp"
 
 #include <gtest/gtest.h>
 

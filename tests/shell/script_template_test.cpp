@@ -8,10 +8,10 @@
 #include <map>
 #include <stdexcept>
 
-#include "shell/desktop_notification.hpp"
-#include "shell/ipc_relay.hpp"
-#include "shell/mouse_buttons.hpp"
-#include "shell/script_sources.hpp"
+#include "shell/linux/desktop_notification.hpp"
+#include "shell/linux/ipc_relay.hpp"
+#include "shell/policy/mouse_buttons.hpp"
+#include "shell/scripts/script_sources.hpp"
 #include "tests/every_script_rendered.hpp"
 
 namespace nesk {

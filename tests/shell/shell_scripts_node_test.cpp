@@ -8,8 +8,8 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "shell/desktop_notification.hpp"
-#include "shell/ipc_relay.hpp"
+#include "shell/linux/desktop_notification.hpp"
+#include "shell/linux/ipc_relay.hpp"
 
 namespace nesk {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/spelling.hpp"
+#include "shell/linux/spelling.hpp"
 
 namespace nesk {
 namespace {

@@ -1,5 +1,5 @@
 // Continued activities: web browsing with a readable address becomes an opened URL.
-#include "shell/user_activity.hpp"
+#include "shell/apple/user_activity.hpp"
 
 #include <gtest/gtest.h>
 

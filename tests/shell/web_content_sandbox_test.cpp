@@ -1,6 +1,6 @@
 // Confinement of web content: the decision and its one line, and the environment that keeps
 // the engine's writable folder inside the application's own cache folder.
-#include "shell/web_content_sandbox.hpp"
+#include "shell/linux/web_content_sandbox.hpp"
 
 #include <gtest/gtest.h>
 

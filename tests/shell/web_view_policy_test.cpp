@@ -1,9 +1,10 @@
 // Web-view decisions: navigation, responses, downloads, dialogs, permissions, data stores.
-#include "shell/media_permission.hpp"
-#include "shell/navigation_policy.hpp"
-#include "shell/web_view_scheme_request.hpp"
-#include "shell/web_view_settings.hpp"
-#include "shell/web_view_ui_policy.hpp"
+#include "shell/policy/media_permission.hpp"
+#include "shell/policy/navigation_policy.hpp"
+#include "shell/policy/web_view_scheme_request.hpp"
+#include "shell/policy/web_view_settings.hpp"
+#include "shell/linux/engine_ui.hpp"
+#include "shell/policy/web_view_ui_policy.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST(WebViewUiPolicy, NoWindowsNoDialogsReloadOnCrash) {
         EXPECT_FALSE(a.prompt_text);
     }
     EXPECT_TRUE(answer_script_dialog(ScriptDialogKind::BeforeUnload).confirmed) << "an unseen question never holds the page";
-    EXPECT_EQ(on_content_process_terminated(), ContentProcessAction::Reload);
+    EXPECT_TRUE(kReloadsAfterContentProcessEnds);
 }
 
 TEST(MediaPermission, GrantedOnlyToTheWebClientsOwnOrigin) {

@@ -1,5 +1,5 @@
 // WindowSpec to native window attributes: title-bar traits, style mask, limits and levels.
-#include "shell/window_attributes.hpp"
+#include "shell/policy/window_attributes.hpp"
 
 #include "config/compiled_in.hpp"
 

@@ -1,6 +1,6 @@
 // Window observations become events only when something changed, and each event becomes the
 // page event with its exact payload.
-#include "shell/event_loop.hpp"
+#include "shell/app/event_loop.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The window store owns each open window's native window and web view: closing a window releases
 // its web view before the window, in one place, and nothing is left for late events to find.
-#include "shell/event_loop.hpp"
+#include "shell/app/event_loop.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

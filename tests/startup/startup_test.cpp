@@ -1,6 +1,6 @@
 // Start-up: the prelude, the context thread and the fatal-report convention.
-#include "assets/worker_pool.hpp"
-#include "shell/fatal.hpp"
+#include "base/worker_pool.hpp"
+#include "shell/app/fatal.hpp"
 #include "src/context_thread.hpp"
 #include "src/prelude.hpp"
 #include "src/stack_guard.hpp"
@@ -141,7 +141,7 @@ TEST(StartupDeathTest, WorkerThreadsAreGuardedToo) {
     EXPECT_EXIT(
         {
             guard_worker_threads();
-            assets::WorkerPool pool(1);
+            WorkerPool pool(1);
             pool.post([] { recurse(0); });
             ::pause();
         },

@@ -194,21 +194,31 @@ class SessionBus:
     bus outlives the test (without one, the library would launch a bus bound to the display)."""
 
     def __init__(self, tag: str = "") -> None:
+        # The socket goes in a folder of the bus's own, not where the session configuration puts
+        # it (the shared temporary folder), so that nothing of it is left there whatever happens.
+        self.folder = tempfile.mkdtemp(prefix="nesk-e2e-bus-")
         r, w = os.pipe()
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "NESK_E2E_TAG": tag}
         self.proc = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={w}"],
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={w}",
+             f"--address=unix:path={os.path.join(self.folder, 'bus')}"],
             pass_fds=(w,), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
         os.close(w)
         with os.fdopen(r) as f:
             self.address = f.readline().strip()
         if not self.address:
+            self.close()
             raise RuntimeError("dbus-daemon did not start")
 
     def close(self) -> None:
-        self.proc.kill()
-        self.proc.wait()
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 class Nesk:

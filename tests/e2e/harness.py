@@ -10,6 +10,7 @@ from __future__ import annotations
 import http.server
 import json
 import os
+import pathlib
 import queue
 import shutil
 import signal
@@ -172,7 +173,7 @@ def end_tagged(tag: str) -> list[int]:
             os.kill(pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
-    deadline = time.monotonic() + 5
+    deadline = time.monotonic() + 30
     while True:
         left = [pid for pid in processes_tagged(tag) if not _zombie(pid)]
         if not left or time.monotonic() > deadline:
@@ -193,21 +194,31 @@ class SessionBus:
     bus outlives the test (without one, the library would launch a bus bound to the display)."""
 
     def __init__(self, tag: str = "") -> None:
+        # The socket goes in a folder of the bus's own, not where the session configuration puts
+        # it (the shared temporary folder), so that nothing of it is left there whatever happens.
+        self.folder = tempfile.mkdtemp(prefix="nesk-e2e-bus-")
         r, w = os.pipe()
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "NESK_E2E_TAG": tag}
         self.proc = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={w}"],
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={w}",
+             f"--address=unix:path={os.path.join(self.folder, 'bus')}"],
             pass_fds=(w,), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
         os.close(w)
         with os.fdopen(r) as f:
             self.address = f.readline().strip()
         if not self.address:
+            self.close()
             raise RuntimeError("dbus-daemon did not start")
 
     def close(self) -> None:
-        self.proc.kill()
-        self.proc.wait()
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 class Nesk:
@@ -352,6 +363,35 @@ function report(name, value) {
 """
 
 
+def wait_until(done, timeout: float = 30.0, what: str = "the condition") -> None:
+    """Polls `done` until it holds; a busy machine gets the whole `timeout`."""
+    deadline = time.monotonic() + timeout
+    while not done():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what} did not come within {timeout}s")
+        time.sleep(0.05)
+
+
+def wait_for_stored(folder: str, text: str, timeout: float = 30.0) -> None:
+    """Waits until a file under `folder` holds `text`, in UTF-8 or UTF-16 as stores keep text:
+    what a page wrote has reached the disk."""
+    needles = [text.encode("utf-8"), text.encode("utf-16-le")]
+
+    def stored() -> bool:
+        for root, _dirs, files in os.walk(folder):
+            for name in files:
+                try:
+                    with open(os.path.join(root, name), "rb") as f:
+                        data = f.read()
+                except OSError:
+                    continue
+                if any(n in data for n in needles):
+                    return True
+        return False
+
+    wait_until(stored, timeout, f"{text!r} on disk under {folder}")
+
+
 def x_display(display: Display):
     from Xlib import display as xdisplay
     return xdisplay.Display(display.name)
@@ -395,19 +435,27 @@ def window_info(run: Nesk) -> dict:
         d.close()
 
 
-class FakeNotificationService:
-    """fake_notification_service.py on `bus`: the calls it received, and signals on demand."""
+class _FakeService:
+    """A stand-in service (a script in this folder) on `bus`: the calls it received, one JSON
+    line each, and commands on its stdin. It ends when its stdin closes."""
 
-    def __init__(self, bus: SessionBus, plain_text: bool = False) -> None:
+    what = "the service"
+
+    def __init__(self, script: str, bus: SessionBus, args: list[str]) -> None:
         self.proc = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(HERE, "fake_notification_service.py"), bus.address]
-            + (["--plain"] if plain_text else []),
+            ["/usr/bin/python3", os.path.join(HERE, script), bus.address] + args,
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
         self.calls: "queue.Queue[dict]" = queue.Queue()
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
-        if self.next_call(10)["call"] != "ready":
-            raise RuntimeError("the fake notification service did not start")
+        try:
+            ready = self.next_call(30)
+        except AssertionError:
+            self.close()
+            raise
+        if ready["call"] != "ready":
+            self.close()
+            raise RuntimeError(f"{self.what} did not start: {ready}")
 
     def _read(self) -> None:
         for line in self.proc.stdout:
@@ -417,7 +465,7 @@ class FakeNotificationService:
         try:
             return self.calls.get(timeout=timeout)
         except queue.Empty:
-            raise AssertionError(f"no call to the notification service within {timeout}s") from None
+            raise AssertionError(f"no call to {self.what} within {timeout}s") from None
 
     def send(self, command: str) -> None:
         self.proc.stdin.write(command + "\n")
@@ -426,8 +474,32 @@ class FakeNotificationService:
     def close(self) -> None:
         try:
             self.proc.stdin.close()
-            self.proc.wait(timeout=5)
+            self.proc.wait(timeout=10)
         except (subprocess.TimeoutExpired, BrokenPipeError):
             self.proc.kill()
             self.proc.wait()
+        self._reader.join(timeout=5)
         self.proc.stdout.close()
+
+
+class FakeNotificationService(_FakeService):
+    """fake_notification_service.py on `bus`."""
+
+    what = "the notification service"
+
+    def __init__(self, bus: SessionBus, plain_text: bool = False) -> None:
+        super().__init__("fake_notification_service.py", bus, ["--plain"] if plain_text else [])
+
+
+class FakePortal(_FakeService):
+    """fake_portal.py on `bus`: a desktop portal whose file chooser answers every request with
+    `chosen` (paths), or cancels with none. The toolkit uses it when the program runs with
+    PORTAL_ENV."""
+
+    what = "the portal"
+
+    def __init__(self, bus: SessionBus, chosen: list[str]) -> None:
+        super().__init__("fake_portal.py", bus, [pathlib.Path(p).as_uri() for p in chosen])
+
+
+PORTAL_ENV = {"GTK_USE_PORTAL": "1"}

@@ -1,10 +1,9 @@
 """The page bridge in a real page: globals, refusals on both transports, keys and frames."""
 import os
 import re
-import time
 import unittest
 
-from harness import ORIGIN, PORT, REPORT_JS, NeskTestCase
+from harness import ORIGIN, PORT, REPORT_JS, NeskTestCase, wait_until
 
 # Runs `body` (an async function body) once the page has loaded and reports what it returns.
 def probe(name: str, body: str, extra: str = "") -> str:
@@ -161,7 +160,7 @@ class InvokeTest(NeskTestCase):
           return await settle(r, 3000);"""))
         run = self.start()
         self.assertEqual(self.site.wait_report("wrongkey"), "pending")
-        time.sleep(0.5)
+        wait_until(lambda: "wrong key" in run.stderr, what="the refusal on standard error")
         err = run.stderr
         self.assertNotIn("ABCDEFGHIJKLMNOPQRST", err)
         self.assertEqual(len([l for l in err.splitlines() if "wrong key" in l]), 1, err)
@@ -196,10 +195,7 @@ class InvokeTest(NeskTestCase):
         # Bodies are read by a helper process that shares the shell's memory; it ends with it.
         run.key("ctrl+q")
         self.assertEqual(run.wait(), 0, run.stderr)
-        deadline = time.monotonic() + 5
-        while live_processes_named(run.proc.pid, "nesk") and time.monotonic() < deadline:
-            time.sleep(0.1)
-        self.assertEqual(live_processes_named(run.proc.pid, "nesk"), [])
+        wait_until(lambda: not live_processes_named(run.proc.pid, "nesk"), what="the end of the body reader")
 
     def test_deep_payloads_and_lone_surrogates_reach_the_access_check_on_both_transports(self):
         body = SETTLE + """

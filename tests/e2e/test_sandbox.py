@@ -6,7 +6,7 @@ import subprocess
 import time
 import unittest
 
-from harness import REPORT_JS, NeskTestCase, NESK
+from harness import NESK, PORTAL_ENV, REPORT_JS, FakePortal, NeskTestCase, wait_for_stored
 
 APP_ID = "chat.nesk-messenger.nesk"
 OPT_OUT = "NESK_ALLOW_UNCONFINED"
@@ -83,7 +83,7 @@ class ConfinedTest(NeskTestCase):
         first = self.start()
         self.assertEqual(self.site.wait_report("storage"), {"before": None})
         self.assert_confined(first)
-        time.sleep(1.0)  # local storage is written back asynchronously
+        wait_for_stored(os.path.join(self.home, "data"), "kept")  # written back asynchronously
         first.key("ctrl+q")
         self.assertEqual(first.wait(), 0, first.stderr)
 
@@ -108,39 +108,18 @@ class ConfinedTest(NeskTestCase):
             });
             window.addEventListener('load', () => report('ready', {}));
           </script>""")
-        run = self.start()
+        # The desktop's file chooser is a portal on the session bus (the path portal-based
+        # desktops take), which answers with the file the user picked.
+        portal = FakePortal(self.bus, [chosen])
+        self.addCleanup(portal.close)
+        run = self.start(extra_env=PORTAL_ENV)
         self.site.wait_report("ready")
         win = run.window()
-        before = set(run.xdotool("search", "--onlyvisible", "--name", ".*", check=False).split())
-        run.xdotool("mousemove", "--window", win, "300", "300")
-        run.xdotool("click", "1")  # the chooser opens only from a user gesture
-        deadline = time.monotonic() + 20
-        dialogs = []
-        while not dialogs and time.monotonic() < deadline:
-            time.sleep(0.3)
-            now = run.xdotool("search", "--onlyvisible", "--name", ".*", check=False).split()
-            dialogs = [w for w in now if w not in before]
-        self.assertTrue(dialogs, "no file chooser appeared")
-        run.xdotool("windowfocus", "--sync", dialogs[-1], check=False)
-        # The location entry reacts to a typed "/" by loading that folder, and a key pressed while
-        # it does can be lost ("/mp/..." instead of "/tmp/..."); a Return that lands while its
-        # completion list is open only closes the list. So the path is typed in two steps, and
-        # typed again if the chooser did not take it.
-        chosen_report = None
-        for _ in range(3):
-            run.xdotool("key", "ctrl+l")
-            time.sleep(0.5)
-            run.xdotool("key", "ctrl+a")
-            run.xdotool("type", "/")
-            time.sleep(0.5)
-            run.xdotool("type", "--delay", "20", chosen[1:])
-            time.sleep(0.3)
-            run.xdotool("key", "Return")
-            try:
-                chosen_report = self.site.wait_report("chosen", timeout=5.0)
-                break
-            except AssertionError:
-                continue
+        run.xdotool("mousemove", "--window", win, "300", "300", "click", "1")  # only a user gesture opens it
+        call = portal.next_call()
+        self.assertEqual((call["call"], call["parent_window"], call["options"].get("modal")),
+                         ("OpenFile", f"x11:{int(win):x}", True), "asked for one file, on top of NESK's window")
+        chosen_report = self.site.wait_report("chosen")
         self.assertEqual(chosen_report, {"name": "chosen.txt", "text": "picked by the user"})
         self.assert_confined(run)
 

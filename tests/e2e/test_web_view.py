@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from harness import ORIGIN, PORT, REPORT_JS, NeskTestCase
+from harness import ORIGIN, PORT, REPORT_JS, NeskTestCase, wait_for_stored, wait_until
 
 OTHER_ORIGIN = f"http://localhost:{PORT}"
 
@@ -32,7 +32,7 @@ class StorageTest(NeskTestCase):
         </script>""")
         first = self.start()
         self.assertEqual(self.site.wait_report("storage"), {"before": None})
-        time.sleep(1.0)  # local storage is written back asynchronously
+        wait_for_stored(os.path.join(self.home, "data"), "kept")  # written back asynchronously
         first.key("ctrl+q")
         self.assertEqual(first.wait(), 0, first.stderr)
 
@@ -153,7 +153,6 @@ class PolicyTest(NeskTestCase):
             os.kill(pid, signal.SIGKILL)
         self.site.wait_report("loaded")
         # And again: recovery is not a one-off.
-        time.sleep(0.5)
         for pid in web_processes(run.proc.pid):
             os.kill(pid, signal.SIGKILL)
         self.site.wait_report("loaded")
@@ -202,6 +201,7 @@ class ShortcutTest(NeskTestCase):
           let seen = 0;
           document.addEventListener('keydown', e => {
             if (e.ctrlKey && e.key === 'w') { e.preventDefault(); seen++; report('kept', {seen}); }
+            else if (e.key === 'a') report('next', {seen});
           });
           window.addEventListener('load', () => { document.getElementById('i').focus(); report('ready', {}); });
         </script>""")
@@ -209,7 +209,11 @@ class ShortcutTest(NeskTestCase):
         self.site.wait_report("ready")
         run.key("ctrl+w")
         self.assertEqual(self.site.wait_report("kept"), {"seen": 1})
-        time.sleep(1.0)
+        # The engine hands the page one key at a time, the next once the window is done with the
+        # one before: had the shortcut gone on to the menu, the window would have closed before
+        # this key reached the page.
+        run.key("a")
+        self.assertEqual(self.site.wait_report("next"), {"seen": 1})
         self.assertIsNone(run.proc.poll(), "a shortcut the page handled still reached the menu")
 
 

@@ -138,7 +138,7 @@ protected:
             g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", FALSE, nullptr);
     }
 
-    bool spin_until(const std::function<bool()>& done, gint64 limit_us = 10 * G_USEC_PER_SEC) {
+    bool spin_until(const std::function<bool()>& done, gint64 limit_us = 30 * G_USEC_PER_SEC) {
         const gint64 deadline = g_get_monotonic_time() + limit_us;
         while (!done() && g_get_monotonic_time() < deadline)
             if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);

@@ -85,6 +85,21 @@ protected:
         gdk_event_free(event);
     }
 
+    // The key the page reported next; empty if none came.
+    std::string next_key() {
+        wait_for([&] { return reports_.count("ipc://localhost/key") > 0; });
+        std::string key = reports_["ipc://localhost/key"];
+        reports_.erase("ipc://localhost/key");
+        return key;
+    }
+
+    // The engine hands the page one key at a time, the next once the window is done with the one
+    // before: when the page has seen this plain key, the menu has had every key pressed before it.
+    void press_plain_key() {
+        press(GDK_KEY_a, GdkModifierType(0));
+        EXPECT_EQ(next_key(), "a");
+    }
+
     GtkWidget* box_ = nullptr;
     int quits_ = 0;
     int fullscreens_ = 0;
@@ -94,7 +109,10 @@ TEST_F(MenuInWindow, ThePageSeesShortcutsFirst) {
     start(R"(<input id="i" autofocus><script>
         let prevent = true;
         document.addEventListener('keydown', (e) => {
-          if (!e.ctrlKey) return;
+          if (!e.ctrlKey) {
+            fetch('ipc://localhost/key', {method: 'POST', body: e.key});
+            return;
+          }
           fetch('ipc://localhost/key', {method: 'POST', body: e.key + (prevent ? ':prevented' : ':left')});
           if (prevent) { e.preventDefault(); prevent = false }
         });
@@ -102,19 +120,16 @@ TEST_F(MenuInWindow, ThePageSeesShortcutsFirst) {
       </script>)");
     ASSERT_TRUE(wait_for([&] { return reports_.count("ipc://localhost/ready"); }));
     gtk_widget_grab_focus(host_->widget());
-    g_usleep(200000);
 
     press_ctrl(GDK_KEY_q);
-    ASSERT_TRUE(wait_for([&] { return reports_.count("ipc://localhost/key"); }));
-    EXPECT_EQ(reports_["ipc://localhost/key"], "q:prevented");
-    wait_for([&] { return quits_ > 0; }, std::chrono::seconds(2));
+    EXPECT_EQ(next_key(), "q:prevented");
+    press_plain_key();
     EXPECT_EQ(quits_, 0) << "a key the page handled never reaches the menu";
 
-    reports_.clear();
     press_ctrl(GDK_KEY_q);
-    ASSERT_TRUE(wait_for([&] { return reports_.count("ipc://localhost/key"); }));
-    EXPECT_EQ(reports_["ipc://localhost/key"], "q:left");
+    EXPECT_EQ(next_key(), "q:left");
     EXPECT_TRUE(wait_for([&] { return quits_ > 0; }));
+    press_plain_key();
     EXPECT_EQ(quits_, 1);
 }
 
@@ -148,16 +163,16 @@ TEST_F(MenuInWindow, F11TogglesFullScreenAndCtrlFIsLeftToThePage) {
       </script>)");
     ASSERT_TRUE(wait_for([&] { return reports_.count("ipc://localhost/ready"); }));
     gtk_widget_grab_focus(host_->widget());
-    g_usleep(200000);
 
     press_ctrl(GDK_KEY_f);
-    ASSERT_TRUE(wait_for([&] { return reports_.count("ipc://localhost/key"); }));
-    EXPECT_EQ(reports_["ipc://localhost/key"], "ctrl+f");
-    reports_.clear();
+    EXPECT_EQ(next_key(), "ctrl+f");
+    press_plain_key();
+    EXPECT_EQ(fullscreens_, 0) << "Ctrl+F is the page's";
     press(GDK_KEY_F11, GdkModifierType(0));
-    ASSERT_TRUE(wait_for([&] { return reports_.count("ipc://localhost/key"); }));
+    EXPECT_EQ(next_key(), "F11");
     EXPECT_TRUE(wait_for([&] { return fullscreens_ > 0; }));
-    EXPECT_EQ(fullscreens_, 1) << "F11 toggles full screen once; Ctrl+F never does";
+    press_plain_key();
+    EXPECT_EQ(fullscreens_, 1) << "F11 toggles full screen once";
 }
 
 }  // namespace

@@ -117,13 +117,11 @@ TEST_F(SpellingInEngine, AMisspeltWordGetsGuessesACorrectOneNone) {
         const auto& p = words.at(which).as_object();
         return std::pair{p.at("x").to_number<double>(), p.at("y").to_number<double>()};
     };
-    // Spelling runs while the engine is idle after typing.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    spin_until([&] { return std::chrono::steady_clock::now() > deadline; });
-
+    // Spelling runs while the engine is idle after typing, which takes its time on a busy
+    // machine: the misspelt word is right-clicked until its menu holds the checker's items.
     const auto [wx, wy] = at("wrong");
-    const MenuSeen wrong = right_click(wx, wy);
-    EXPECT_TRUE(wrong.spelling_items);
+    MenuSeen wrong;
+    EXPECT_TRUE(spin_until([&] { return (wrong = right_click(wx, wy)).spelling_items; }));
     EXPECT_NE(std::find(wrong.guesses.begin(), wrong.guesses.end(), "receive"), wrong.guesses.end())
         << "the English dictionary's guess";
 

@@ -10,6 +10,7 @@
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
@@ -124,7 +125,8 @@ TEST_F(WebViewInEngine, IpcMessagesComeOnlyFromTheMainFrameWithItsOwnAddress) {
       </script>)"}},
           {channel});
     EXPECT_EQ(wait_report("frame"), R"({"frame":"undefined","pageHandler":"undefined"})");
-    spin(std::chrono::milliseconds(300));
+    ASSERT_TRUE(spin_until([&] { return messages_.size() >= 2; }, std::chrono::seconds(30), true));
+    spin(std::chrono::milliseconds(300));  // the frame's, had it gone through, came before the report
     ASSERT_EQ(messages_.size(), 2u);
     EXPECT_EQ(messages_[0], (std::pair<std::string, std::string>{"from-main", "shell://localhost/index.html"}));
     EXPECT_EQ(messages_[1].first, "[object Object]") << "the channel posts texts";
@@ -141,8 +143,13 @@ TEST_F(WebViewInEngine, DialogsAndPopUpsShowNothing) {
 }
 
 TEST_F(WebViewInEngine, ScriptsBeforeTheFirstCommitRunOnceAfterIt) {
+    // The page waits for the script however late it comes, then a while longer for a second run.
     start({{"/index.html", std::string(kReportJs) + R"(<script>
-        setTimeout(() => report('early', window.__early || 0), 300);
+        const waiting = setInterval(() => {
+          if (!window.__early) return;
+          clearInterval(waiting);
+          setTimeout(() => report('early', window.__early), 300);
+        }, 10);
       </script>)"}});
     host_->evaluate_script("window.__early = (window.__early || 0) + 1");
     EXPECT_EQ(wait_report("early"), "1");
@@ -328,21 +335,55 @@ TEST_F(WebViewInEngine, FileDragsAreConsumedAndReported) {
             gtk_selection_data_set_uris(data, const_cast<gchar**>(uris));
         };
     g_signal_connect(area, "drag-data-get", G_CALLBACK(give_uris), nullptr);
+    bool dragging = false;
+    void (*drag_begun)(GtkWidget*, GdkDragContext*, gpointer) = [](GtkWidget*, GdkDragContext*, gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+    };
+    g_signal_connect(area, "drag-begin", G_CALLBACK(drag_begun), &dragging);
     gtk_widget_show_all(source);
-    spin(std::chrono::milliseconds(500));
 
+    // Both windows where the pointer will go, as the X server has them.
+    auto at = [](GtkWidget* widget, int x, int y) {
+        GdkWindow* window = gtk_widget_get_window(widget);
+        if (!window || !gdk_window_is_viewable(window)) return false;
+        int left = 0, top = 0;
+        gdk_window_get_origin(window, &left, &top);
+        return left == x && top == y;
+    };
+    ASSERT_TRUE(spin_until([&] { return at(source, 0, 0) && at(GTK_WIDGET(window_), 300, 0); }, std::chrono::seconds(30),
+                           true));
+
+    // Each step of the real pointer is done before the next one starts.
     auto xdotool = [this](const std::string& args) {
         std::string command = "xdotool " + args;
-        GError* error = nullptr;
-        g_spawn_command_line_async(command.c_str(), &error);
-        if (error) g_error_free(error);
-        spin(std::chrono::milliseconds(300));
+        gchar** argv = nullptr;
+        ASSERT_TRUE(g_shell_parse_argv(command.c_str(), nullptr, &argv, nullptr));
+        GPid pid = 0;
+        const gboolean spawned = g_spawn_async(nullptr, argv, nullptr,
+                                               GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
+                                               nullptr, &pid, nullptr);
+        g_strfreev(argv);
+        ASSERT_TRUE(spawned) << command;
+        bool done = false;
+        void (*exited)(GPid, gint, gpointer) = [](GPid child, gint, gpointer flag) {
+            g_spawn_close_pid(child);
+            *static_cast<bool*>(flag) = true;
+        };
+        g_child_watch_add(pid, exited, &done);
+        ASSERT_TRUE(spin_until([&] { return done; }, std::chrono::seconds(30), true)) << command;
+    };
+    auto seen = [this](const char* name) {
+        return std::any_of(page_events_.begin(), page_events_.end(), [&](const PageEvent& e) { return e.name == name; });
     };
     xdotool("mousemove 100 100 mousedown 1");
-    for (int x = 110; x <= 200; x += 30) xdotool("mousemove " + std::to_string(x) + " 100");
-    for (int x = 400; x <= 460; x += 30) xdotool("mousemove " + std::to_string(x) + " 120");
+    for (int x = 110; x <= 200 && !dragging; x += 30) xdotool("mousemove " + std::to_string(x) + " 100");
+    ASSERT_TRUE(spin_until([&] { return dragging; }, std::chrono::seconds(30), true)) << "no drag started";
+    xdotool("mousemove 400 120");
+    ASSERT_TRUE(spin_until([&] { return seen("shell://drag-enter"); }, std::chrono::seconds(30), true));
+    xdotool("mousemove 460 120");
+    ASSERT_TRUE(spin_until([&] { return seen("shell://drag-over"); }, std::chrono::seconds(30), true));
     xdotool("mouseup 1");
-    spin(std::chrono::milliseconds(500));
+    EXPECT_TRUE(spin_until([&] { return seen("shell://drag-drop"); }, std::chrono::seconds(30), true));
     gtk_widget_destroy(source);
 
     std::vector<std::string> names;

@@ -16,10 +16,10 @@ namespace {
 // The main window as NESK is built with it.
 WindowSpec nesk_window() { return compiled_window_spec(WindowUrl::packaged("index.html")); }
 
-// Iterates the default main context until `done` or about ten seconds have passed.
+// Iterates the default main context until `done` or half a minute has passed.
 template <class F>
 bool spin_until(F done) {
-    gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+    gint64 deadline = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
     while (!done() && g_get_monotonic_time() < deadline) {
         if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
     }

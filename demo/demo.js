@@ -111,8 +111,7 @@ for (const type of ['dragenter', 'dragover', 'dragleave', 'drop']) {
   document.cookie = `nesk_demo_loads=${cookie}; Max-Age=31536000; Path=/; SameSite=Lax`;
   const times = (n) => (n === 1 ? 'once' : n + ' times');
   show('persistence-out',
-       `Loaded ${times(stored)} in this data store (local storage)\n` +
-       `and ${times(cookie)} as the cookie counts.\n` +
+       `Local storage: loaded ${times(stored)}\nCookie: loaded ${times(cookie)}\n` +
        (stored === 1 ? 'Quit NESK (Ctrl+Q) and run it again: both go up.' : 'Kept from the runs before.'),
        stored > 1 ? 'ok' : '');
 })();

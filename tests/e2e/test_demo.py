@@ -1,13 +1,11 @@
 """The demo web client (demo/) that scripts/run shows: in the real program it shows the bridge's
 refusal, the granted notification permission, the origin of the real build, the theme and
 counters that go up from run to run."""
-import glob
 import json
 import os
-import sqlite3
 import time
 
-from harness import ORIGIN, REPORT_JS, NeskTestCase
+from harness import ORIGIN, REPORT_JS, NeskTestCase, local_storage_value
 
 DEMO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "demo")
 RELEASE_ORIGIN = "https://web-client.example/"
@@ -30,22 +28,6 @@ def demo_file(name: str) -> str:
         return f.read()
 
 
-def stored_in_local_storage(home: str, key: str) -> bool:
-    """Whether the engine has written `key` of the page's local storage to disk, which it does
-    a moment after the page set it."""
-    for path in glob.glob(os.path.join(home, "data", "*", "localstorage", "*.localstorage")):
-        try:
-            db = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
-            try:
-                if db.execute("SELECT 1 FROM ItemTable WHERE key = ?", (key,)).fetchone():
-                    return True
-            finally:
-                db.close()
-        except sqlite3.Error:
-            pass
-    return False
-
-
 class DemoTest(NeskTestCase):
     def setUp(self) -> None:
         super().setUp()
@@ -62,12 +44,12 @@ class DemoTest(NeskTestCase):
             "bridge-out": "invoke('plugin:app|version')\n→ refused: Command plugin:app|version not allowed by ACL",
             "notification-permission": "granted",
             "drag-out": "Drag events the page received: 0",
-            "persistence-out": "Loaded once in this data store (local storage)\nand once as the cookie counts.\n"
+            "persistence-out": "Local storage: loaded once\nCookie: loaded once\n"
                                "Quit NESK (Ctrl+Q) and run it again: both go up.",
             "theme-out": "The desktop prefers: light",
         })
         deadline = time.monotonic() + 30
-        while not stored_in_local_storage(self.home, "nesk-demo-loads"):
+        while local_storage_value(self.home, "nesk-demo-loads") != "1":
             self.assertLess(time.monotonic(), deadline, "local storage never reached the disk")
             time.sleep(0.05)
         first.key("ctrl+q")
@@ -75,5 +57,4 @@ class DemoTest(NeskTestCase):
 
         self.start()
         self.assertEqual(self.site.wait_report("demo")["persistence-out"],
-                         "Loaded 2 times in this data store (local storage)\nand 2 times as the cookie counts.\n"
-                         "Kept from the runs before.")
+                         "Local storage: loaded 2 times\nCookie: loaded 2 times\nKept from the runs before.")

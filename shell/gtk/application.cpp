@@ -6,9 +6,11 @@
 #include <csignal>
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "config/desktop_identity.hpp"
+#include "shell/linux/data_folders.hpp"
 #include "shell/app/fatal.hpp"
 #include "shell/gtk/application_appearance.hpp"
 #include "shell/gtk/main_loop.hpp"
@@ -144,6 +146,11 @@ private:
     }
 
     void create_window(const WindowSpec& spec) {
+        // Before anything of the engine or the window starts: given a folder it cannot create,
+        // the engine aborts inside its own start after a screenful of warnings.
+        if (auto problem = prepare_data_folders(web_data_folders(choose_data_store(spec), g_get_user_data_dir(),
+                                                                 g_get_user_cache_dir(), context_->identity.identifier)))
+            throw std::runtime_error(*problem);
         auto window = std::make_unique<Window>(app_, window_attributes(spec), loop_, icon_);
         const WindowId id = window->id();
         install_menu(app_, window->gtk_window(), window->menu_container(), menu_, menu_actions(id));

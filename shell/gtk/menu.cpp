@@ -21,6 +21,13 @@ struct InstalledMenu {
     MenuModel model;
     MenuActions actions;
     GtkWindow* window = nullptr;
+    GtkWidget* about = nullptr;  // the About dialog while it is open; cleared when it is destroyed
+
+    ~InstalledMenu() {
+        if (!about) return;
+        g_signal_handlers_disconnect_by_data(about, this);
+        gtk_widget_destroy(about);
+    }
 };
 
 struct ItemBinding {
@@ -28,7 +35,13 @@ struct ItemBinding {
     const MenuItem* item;
 };
 
-void show_about(const InstalledMenu& menu, const AboutInfo& info) {
+// The About panel it stands for leaves the window usable: the dialog is not modal, there is
+// one at a time, and asking again brings the open one forward.
+void show_about(InstalledMenu& menu, const AboutInfo& info) {
+    if (menu.about) {
+        gtk_window_present(GTK_WINDOW(menu.about));
+        return;
+    }
     GtkWidget* dialog = gtk_about_dialog_new();
     GtkAboutDialog* about = GTK_ABOUT_DIALOG(dialog);
     if (info.name) gtk_about_dialog_set_program_name(about, info.name->c_str());
@@ -43,9 +56,13 @@ void show_about(const InstalledMenu& menu, const AboutInfo& info) {
         gtk_about_dialog_set_authors(about, authors);
     }
     gtk_window_set_transient_for(GTK_WINDOW(dialog), menu.window);
-    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
     g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
-    gtk_widget_show(dialog);
+    menu.about = dialog;
+    g_signal_connect(dialog, "destroy",
+                     G_CALLBACK(+[](GtkWidget*, gpointer data) { static_cast<InstalledMenu*>(data)->about = nullptr; }),
+                     &menu);
+    gtk_window_present(GTK_WINDOW(dialog));
 }
 
 void activate(InstalledMenu& menu, const MenuItem& item) {

@@ -7,6 +7,7 @@ what it saw to /report/<name>.
 """
 from __future__ import annotations
 
+import glob
 import http.server
 import json
 import os
@@ -15,6 +16,7 @@ import queue
 import shutil
 import signal
 import socketserver
+import sqlite3
 import subprocess
 import tempfile
 import threading
@@ -390,6 +392,23 @@ def wait_for_stored(folder: str, text: str, timeout: float = 30.0) -> None:
         return False
 
     wait_until(stored, timeout, f"{text!r} on disk under {folder}")
+
+
+def local_storage_value(home: str, key: str) -> str | None:
+    """What the engine has written to disk for `key` of a page's local storage in `home` (it
+    writes a moment after the page sets it), or None."""
+    for path in glob.glob(os.path.join(home, "data", "*", "localstorage", "*.localstorage")):
+        try:
+            db = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
+            try:
+                row = db.execute("SELECT value FROM ItemTable WHERE key = ?", (key,)).fetchone()
+            finally:
+                db.close()
+        except sqlite3.Error:
+            continue
+        if row:
+            return bytes(row[0]).decode("utf-16-le")
+    return None
 
 
 def x_display(display: Display):

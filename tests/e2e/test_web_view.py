@@ -2,6 +2,7 @@
 content-process crashes and the keyboard shortcuts."""
 import glob
 import os
+import re
 import signal
 import subprocess
 import time
@@ -10,6 +11,7 @@ import unittest
 from harness import ORIGIN, PORT, REPORT_JS, NeskTestCase, wait_for_stored, wait_until
 
 OTHER_ORIGIN = f"http://localhost:{PORT}"
+APP_ID = "chat.nesk-messenger.nesk"
 
 
 def web_processes(root_pid: int) -> list[int]:
@@ -52,6 +54,66 @@ class StorageTest(NeskTestCase):
         self.site.wait_report("cookie")
         sent = [headers.get("Cookie") for path, headers in self.site.request_headers if path == "/"]
         self.assertEqual(sent, ["session=signed-in"])
+
+    def test_a_cookie_store_that_is_no_database_is_set_aside_and_the_next_sign_in_is_kept(self):
+        data = os.path.join(self.home, "data", APP_ID)
+        os.makedirs(data)
+        store = os.path.join(data, "cookies.sqlite")
+        garbage = b"not a database\n" * 300
+        for name, content in (("cookies.sqlite", garbage), ("cookies.sqlite-journal", b"journal\n")):
+            with open(os.path.join(data, name), "wb") as f:
+                f.write(content)
+        self.site.route("/", REPORT_JS + "<script>report('cookie', document.cookie)</script>",
+                        headers={"Set-Cookie": "session=signed-in; Max-Age=31536000; Path=/; SameSite=Lax"})
+        first = self.start()
+        self.assertEqual(self.site.wait_report("cookie"), "session=signed-in")
+        first.key("ctrl+q")
+        self.assertEqual(first.wait(), 0, first.stderr)
+        lines = [line for line in first.stderr.splitlines() if "cookie" in line or "database" in line]
+        self.assertEqual(len(lines), 1, first.stderr)
+        said = re.fullmatch(re.escape(f"NESK: the cookie store {store} cannot be opened (file is not a database); "
+                                      f"it is set aside as {store}.unreadable-") + r"(\d{4}-\d\d-\d\d)" +
+                            re.escape(" and a new one is made"), lines[0])
+        self.assertTrue(said, lines[0])
+        aside = f"{store}.unreadable-{said.group(1)}"
+        with open(aside, "rb") as f:
+            self.assertEqual(f.read(), garbage, "the old store is kept as it was")
+        with open(aside + "-journal", "rb") as f:
+            self.assertEqual(f.read(), b"journal\n", "its journal moves with it")
+
+        self.site.request_headers.clear()
+        second = self.start()
+        self.site.wait_report("cookie")
+        sent = [headers.get("Cookie") for path, headers in self.site.request_headers if path == "/"]
+        self.assertEqual(sent, ["session=signed-in"])
+        second.key("ctrl+q")
+        self.assertEqual(second.wait(), 0, second.stderr)
+        self.assertNotIn("cookie", second.stderr)
+        self.assertNotIn("database", second.stderr)
+
+
+class UnusableFolderTest(NeskTestCase):
+    def test_a_file_where_a_folder_should_be_stops_nesk_with_one_line_naming_the_folder(self):
+        self.site.route("/", "<p>never loaded</p>")
+        cases = [
+            # The standard places under the home folder ("" leaves the variable unset for GLib).
+            ("XDG_DATA_HOME", ".local", ".local/share", "data"),
+            ("XDG_CACHE_HOME", ".cache", ".cache", "cache"),
+        ]
+        for variable, blocker, base, role in cases:
+            with self.subTest(role=role):
+                blocking = os.path.join(self.home, blocker)
+                with open(blocking, "w") as f:
+                    f.write("a file, not a folder\n")
+                run = self.start(extra_env={variable: ""})
+                self.assertEqual(run.wait(), -signal.SIGABRT, run.stderr)
+                folder = os.path.join(self.home, base, APP_ID)
+                self.assertEqual(run.stderr.splitlines(), [
+                    "fatal error on thread 'main':",
+                    f"Failed to setup app: NESK cannot use its {role} folder {folder}: {blocking} is a file, "
+                    "not a folder"])
+                os.remove(blocking)
+        self.assertEqual(self.site.requests, [], "a page was loaded although NESK stopped")
 
 
 class NothingShownTest(NeskTestCase):

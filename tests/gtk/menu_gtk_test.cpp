@@ -175,5 +175,52 @@ TEST_F(MenuInWindow, F11TogglesFullScreenAndCtrlFIsLeftToThePage) {
     EXPECT_EQ(fullscreens_, 1) << "F11 toggles full screen once";
 }
 
+// The open About dialogs; each is counted once.
+std::vector<GtkWindow*> about_dialogs() {
+    std::vector<GtkWindow*> out;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* t = toplevels; t; t = t->next)
+        if (GTK_IS_ABOUT_DIALOG(t->data) && gtk_widget_get_visible(GTK_WIDGET(t->data)))
+            out.push_back(GTK_WINDOW(t->data));
+    g_list_free(toplevels);
+    return out;
+}
+
+TEST_F(MenuInWindow, AboutShowsOneDialogThatLeavesTheWindowUsable) {
+    start("<p>menu</p>");
+    GList* children = gtk_container_get_children(GTK_CONTAINER(box_));
+    GList* menus = gtk_container_get_children(GTK_CONTAINER(children->data));
+    GList* entries = gtk_container_get_children(GTK_CONTAINER(gtk_menu_item_get_submenu(GTK_MENU_ITEM(menus->data))));
+    GtkMenuItem* about_item = GTK_MENU_ITEM(entries->data);
+    g_list_free(entries);
+    g_list_free(menus);
+    g_list_free(children);
+    ASSERT_STREQ(gtk_menu_item_get_label(about_item), "About NESK");
+
+    gtk_menu_item_activate(about_item);
+    std::vector<GtkWindow*> open = about_dialogs();
+    ASSERT_EQ(open.size(), 1u);
+    GtkWindow* dialog = open[0];
+    EXPECT_FALSE(gtk_window_get_modal(dialog));
+    EXPECT_EQ(gtk_grab_get_current(), nullptr) << "nothing keeps input from the window";
+    EXPECT_EQ(gtk_window_get_transient_for(dialog), window_);
+    EXPECT_STREQ(gtk_about_dialog_get_program_name(GTK_ABOUT_DIALOG(dialog)), "NESK");
+
+    // Asked again while open: the same dialog, not a second one.
+    gtk_menu_item_activate(about_item);
+    EXPECT_EQ(about_dialogs(), std::vector<GtkWindow*>{dialog});
+
+    // Closed, then asked again: a new one.
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+    EXPECT_TRUE(about_dialogs().empty());
+    gtk_menu_item_activate(about_item);
+    EXPECT_EQ(about_dialogs().size(), 1u);
+    // It goes with the window.
+    host_.reset();
+    gtk_widget_destroy(GTK_WIDGET(window_));
+    window_ = nullptr;
+    EXPECT_TRUE(about_dialogs().empty());
+}
+
 }  // namespace
 }  // namespace nesk::gtk

@@ -47,21 +47,21 @@ std::string key_of(std::string_view path) {
 HttpResponse plain_error(std::string_view window_origin, std::string_view message) {
     HttpResponse r;
     r.status = 500;
-    r.headers.push_back({"Content-Type", "text/plain"});
-    r.headers.push_back({std::string(kAllowOrigin), std::string(window_origin)});
+    r.add_header("Content-Type", "text/plain");
+    r.add_header(std::string(kAllowOrigin), std::string(window_origin));
     r.body.assign(message.begin(), message.end());
     return r;
 }
 
 // HTTP field values may hold visible bytes, spaces and tabs, but no other control character.
-const HttpHeader* first_invalid_header(const std::vector<HttpHeader>& headers) {
-    for (const auto& h : headers) {
+std::optional<std::string> first_invalid_header(const HttpResponse& response) {
+    for (const auto& h : complete_headers(response)) {
         for (const char c : h.value) {
             const auto u = static_cast<unsigned char>(c);
-            if ((u < 0x20 && c != '\t') || u == 0x7F) return &h;
+            if ((u < 0x20 && c != '\t') || u == 0x7F) return h.name;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 struct Resolved {
@@ -98,8 +98,8 @@ HttpResponse answer_shell_request(const AssetTable& table, std::string_view requ
 
     HttpResponse response;
     response.status = 200;
-    response.headers.assign(extra_headers.begin(), extra_headers.end());
-    response.headers.push_back({std::string(kAllowOrigin), std::string(window_origin)});
+    for (const HttpHeader& h : extra_headers) response.add_header(h.name, h.value);
+    response.add_header(std::string(kAllowOrigin), std::string(window_origin));
 
     if (raw_path.ends_with('/')) raw_path.remove_suffix(1);
     std::string decoded;
@@ -126,10 +126,10 @@ HttpResponse answer_shell_request(const AssetTable& table, std::string_view requ
         const auto sniffed = sniff_content_type(body);
         type = (sniffed && *sniffed != "text/plain") ? *sniffed : content_type_for_extension(path);
     }
-    response.headers.push_back({"Content-Type", std::string(type)});
+    response.add_header("Content-Type", std::string(type));
 
-    if (const HttpHeader* bad = first_invalid_header(response.headers)) {
-        return plain_error(window_origin, "invalid HTTP header value for \"" + bad->name + "\"");
+    if (const auto bad = first_invalid_header(response)) {
+        return plain_error(window_origin, "invalid HTTP header value for \"" + *bad + "\"");
     }
     response.body = std::move(body);
     return response;

@@ -18,8 +18,8 @@ struct Binding {
 HttpResponse failed(const Binding& b) {
     HttpResponse r;
     r.status = 500;
-    r.headers.push_back({"Content-Type", "text/plain"});
-    r.headers.push_back({"Access-Control-Allow-Origin", b.window_origin});
+    r.add_header("Content-Type", "text/plain");
+    r.add_header("Access-Control-Allow-Origin", b.window_origin);
     constexpr std::string_view kMessage = "failed to answer the request";
     r.body.assign(kMessage.begin(), kMessage.end());
     return r;

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/ascii.hpp"
@@ -35,18 +36,41 @@ struct HttpRequest {
     const std::string* header(std::string_view name) const { return find_header(headers, name); }
 };
 
-struct HttpResponse {
+// An answer of a custom scheme. Its headers are written through add_header and
+// set_shared_headers and read whole through complete_headers (or one by one through header), so
+// no platform adapter puts an answer's header list together for itself.
+class HttpResponse {
+public:
     std::uint16_t status = 200;
-    // Headers many answers share, from a table that lives for the whole run, then this
-    // answer's own; both in insertion order.
-    std::span<const HttpHeader> shared_headers;
-    std::vector<HttpHeader> headers;
     std::vector<std::uint8_t> body;
 
-    const std::string* header(std::string_view name) const {
-        const std::string* shared = find_header(shared_headers, name);
-        return shared != nullptr ? shared : find_header(headers, name);
+    // Headers many answers share, from a table that lives for the whole run; they come first.
+    void set_shared_headers(std::span<const HttpHeader> shared) { shared_headers_ = shared; }
+    // This answer's own headers, after the shared ones, in the order they are added.
+    void add_header(std::string name, std::string value) {
+        headers_.push_back({std::move(name), std::move(value)});
     }
+
+    const std::string* header(std::string_view name) const {
+        const std::string* shared = find_header(shared_headers_, name);
+        return shared != nullptr ? shared : find_header(headers_, name);
+    }
+
+private:
+    friend std::vector<HttpHeader> complete_headers(const HttpResponse& response);
+
+    std::span<const HttpHeader> shared_headers_;
+    std::vector<HttpHeader> headers_;
 };
+
+// Every header the answer carries, as the engine is to send it: the shared ones, then the
+// answer's own, each list in its order.
+inline std::vector<HttpHeader> complete_headers(const HttpResponse& response) {
+    std::vector<HttpHeader> all;
+    all.reserve(response.shared_headers_.size() + response.headers_.size());
+    all.insert(all.end(), response.shared_headers_.begin(), response.shared_headers_.end());
+    all.insert(all.end(), response.headers_.begin(), response.headers_.end());
+    return all;
+}
 
 }  // namespace nesk

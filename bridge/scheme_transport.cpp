@@ -160,7 +160,7 @@ Result<BridgeRequest> parse_scheme_request(const HttpRequest& request, const Bod
 HttpResponse scheme_reply(const BridgeReply& reply) {
     HttpResponse r;
     const auto* bytes = std::get_if<RawBytes>(&reply.body);
-    r.shared_headers = headers_of_reply(reply.ok, bytes != nullptr);
+    r.set_shared_headers(headers_of_reply(reply.ok, bytes != nullptr));
     if (bytes != nullptr) {
         r.body = *bytes;
     } else {
@@ -173,7 +173,7 @@ HttpResponse scheme_reply(const BridgeReply& reply) {
 HttpResponse scheme_refusal(std::uint16_t status, std::string_view text) {
     HttpResponse r;
     r.status = status;
-    r.shared_headers = headers_of_refusal();
+    r.set_shared_headers(headers_of_refusal());
     r.body.assign(text.begin(), text.end());
     return r;
 }
@@ -182,7 +182,7 @@ std::optional<HttpResponse> serve_scheme_request(const HttpRequest& request, boo
                                                  const BodyReader& read_body, const DispatchFn& dispatch) {
     if (request.method == "OPTIONS") {
         HttpResponse r;
-        r.shared_headers = headers_of_options();
+        r.set_shared_headers(headers_of_options());
         return r;
     }
     if (request.method != "POST") return scheme_refusal(405, "only POST and OPTIONS are allowed");

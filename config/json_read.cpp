@@ -1,20 +1,73 @@
 #include "config/json_read.hpp"
 
-#include <charconv>
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <string>
 
 #include <boost/json/serialize.hpp>
+#include <boost/json/value.hpp>
 
 namespace nesk::json_read {
 
 namespace {
 
+// The decimal digits of a whole number held in a double, exactly.
+std::string whole_number_digits(double whole) {
+    int exponent = 0;
+    const double fraction = std::frexp(whole, &exponent);  // whole = fraction * 2^exponent
+    constexpr int kMantissaBits = std::numeric_limits<double>::digits;
+    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, kMantissaBits));
+    int shift = exponent - kMantissaBits;
+    if (shift <= 0) return std::to_string(shift <= -kMantissaBits ? 0 : mantissa >> -shift);
+    // Doubled `shift` times in decimal, least significant digit first.
+    std::string digits = std::to_string(mantissa);
+    std::reverse(digits.begin(), digits.end());
+    for (; shift > 0; --shift) {
+        int carry = 0;
+        for (char& c : digits) {
+            const int twice = (c - '0') * 2 + carry;
+            c = static_cast<char>('0' + twice % 10);
+            carry = twice / 10;
+        }
+        if (carry) digits.push_back('1');
+    }
+    std::reverse(digits.begin(), digits.end());
+    return digits;
+}
+
+// The shortest text that reads back as `d`, fixed or scientific, whichever is shorter (fixed on a
+// tie), as std::to_chars(d) writes it; a whole number in fixed form gets ".0". std::to_chars for
+// floating point is not in the C++ library of macOS before 13.3, so the digits come from
+// Boost.JSON's shortest round-trip serializer ("1.2345E-7") instead.
 std::string shortest_double(double d) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
-    std::string out(buf, ec == std::errc{} ? end : buf);
-    if (out.find_first_of(".eEn") == std::string::npos) out += ".0";
-    return out;
+    if (std::isnan(d)) return std::signbit(d) ? "-nan" : "nan";
+    if (std::isinf(d)) return d < 0 ? "-inf" : "inf";
+    const std::string ryu = boost::json::serialize(boost::json::value(d));
+    const std::size_t e_at = ryu.find('E');
+    const bool negative = ryu.front() == '-';
+    std::string digits = ryu.substr(negative ? 1 : 0, e_at - (negative ? 1 : 0));
+    std::erase(digits, '.');
+    const int exponent = std::stoi(ryu.substr(e_at + 1));  // of the first digit
+    const int count = static_cast<int>(digits.size());
+    const std::string sign = negative ? "-" : "";
+
+    std::string scientific = sign + digits.substr(0, 1);
+    if (count > 1) scientific += "." + digits.substr(1);
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    scientific += std::string(exponent < 0 ? "e-" : "e+") + (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
+
+    std::string fixed;
+    if (exponent >= count - 1) {
+        fixed = sign + whole_number_digits(std::fabs(d));
+    } else if (exponent >= 0) {
+        fixed = sign + digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+    } else {
+        fixed = sign + "0." + std::string(-exponent - 1, '0') + digits;
+    }
+    if (fixed.size() > scientific.size()) return scientific;
+    if (fixed.find('.') == std::string::npos) fixed += ".0";
+    return fixed;
 }
 
 std::uint64_t as_unsigned(const boost::json::value& v, std::uint64_t max, std::string_view expected) {

@@ -38,8 +38,7 @@ void finish(WebKitURISchemeRequest* request, const HttpResponse& response) {
     g_object_unref(stream);
     webkit_uri_scheme_response_set_status(answer, response.status, nullptr);
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    for (const auto& h : response.shared_headers) soup_message_headers_append(headers, h.name.c_str(), h.value.c_str());
-    for (const auto& h : response.headers) soup_message_headers_append(headers, h.name.c_str(), h.value.c_str());
+    for (const auto& h : complete_headers(response)) soup_message_headers_append(headers, h.name.c_str(), h.value.c_str());
     // The header map carries the type the page sees; the response's own field only serves
     // the engine's loader.
     if (const std::string* type = response.header("Content-Type")) {

@@ -8,18 +8,20 @@
 #include <memory>
 #include <vector>
 
+#include "shell/app/event_loop.hpp"
 #include "shell/port/web_view_port.hpp"
 
 namespace nesk::macos {
 
 class SchemeTasks {
 public:
-    // Registers a handler object for every scheme on `configuration`. Throws std::runtime_error
+    // Registers a handler object for every scheme on `configuration`; answers given on other
+    // threads reach the main thread through `loop`'s posted queue. Throws std::runtime_error
     // naming a scheme the engine refuses. Main thread only.
     static std::shared_ptr<SchemeTasks> install(WKWebViewConfiguration* configuration,
-                                                std::vector<SchemeRegistration> schemes);
+                                                std::vector<SchemeRegistration> schemes, EventLoop& loop);
 
-    SchemeTasks() = default;
+    explicit SchemeTasks(EventLoop& loop) : loop_(loop) {}
     SchemeTasks(const SchemeTasks&) = delete;
     SchemeTasks& operator=(const SchemeTasks&) = delete;
 
@@ -32,6 +34,7 @@ private:
 
     // Open tasks by identity; only the main thread touches it.
     NSMutableDictionary<NSUUID*, id<WKURLSchemeTask>>* open_ = [NSMutableDictionary dictionary];
+    EventLoop& loop_;
     std::weak_ptr<SchemeTasks> self_;
 };
 

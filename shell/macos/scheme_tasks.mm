@@ -1,6 +1,8 @@
-#include "shell/macos/scheme_tasks.hpp"
+#if !__has_feature(objc_arc)
+#error "The macOS adapter is built with ARC (-fobjc-arc)"
+#endif
 
-#import <CoreFoundation/CoreFoundation.h>
+#include "shell/macos/scheme_tasks.hpp"
 
 #include <stdexcept>
 #include <string>
@@ -52,6 +54,8 @@ BodyRead bytes_of(NSData* data) {
     return std::vector<std::uint8_t>(p, p + data.length);
 }
 
+// Blocking reads: run through read_within, off the main thread and bounded by kBodyReadWait, so
+// a stream the engine never fills cannot freeze the window.
 BodyRead read_stream(NSInputStream* stream) {
     std::vector<std::uint8_t> body;
     [stream open];
@@ -80,18 +84,11 @@ std::vector<HttpHeader> headers_of(NSURLRequest* request) {
     return headers;
 }
 
-// The engine is driven from the main thread only; answers made elsewhere travel there first.
-void on_main_thread_later(void (^block)(void)) {
-    CFRunLoopRef main = CFRunLoopGetMain();
-    CFRunLoopPerformBlock(main, kCFRunLoopCommonModes, block);
-    CFRunLoopWakeUp(main);
-}
-
 }  // namespace
 
 std::shared_ptr<SchemeTasks> SchemeTasks::install(WKWebViewConfiguration* configuration,
-                                                  std::vector<SchemeRegistration> schemes) {
-    auto tasks = std::make_shared<SchemeTasks>();
+                                                  std::vector<SchemeRegistration> schemes, EventLoop& loop) {
+    auto tasks = std::make_shared<SchemeTasks>(loop);
     tasks->self_ = tasks;
     for (auto& registration : schemes) {
         const std::string name = registration.scheme;
@@ -115,25 +112,31 @@ void SchemeTasks::start(id<WKURLSchemeTask> task, const SchemeRegistration& regi
     NSUUID* identity = [NSUUID UUID];
     open_[identity] = task;
 
+    // Every request reaches its handler, as on the other engines: a missing method, address or
+    // header reads as empty text, which each scheme answers with its own refusal, readable by
+    // the page. So no request is answered before its handler sees it.
     NSURLRequest* request = task.request;
     HttpRequest converted{std_string(request.HTTPMethod), std_string(request.URL.absoluteString),
                           headers_of(request)};
     // The body is read only if the handler asks for it, once its headers have passed.
     const BodyReader read_body = [request]() -> BodyRead {
         if (NSData* data = request.HTTPBody) return bytes_of(data);
-        if (NSInputStream* stream = request.HTTPBodyStream) return read_stream(stream);
+        if (NSInputStream* stream = request.HTTPBodyStream) return read_within([stream] { return read_stream(stream); });
         return std::vector<std::uint8_t>{};
     };
 
     std::weak_ptr<SchemeTasks> weak = self_;
-    SchemeResponder respond = [weak, identity](HttpResponse response) {
+    EventLoop* loop = &loop_;
+    SchemeResponder respond = [weak, loop, identity](HttpResponse response) {
         if (on_main_thread()) {
             if (auto tasks = weak.lock()) tasks->answer(identity, response);
             return;
         }
-        auto shared = std::make_shared<HttpResponse>(std::move(response));
-        on_main_thread_later(^{
-          if (auto tasks = weak.lock()) tasks->answer(identity, *shared);
+        // The engine is driven from the main thread only: a worker's answer goes through the
+        // event loop's queue, in posting order with every other worker message, and the table is
+        // looked up there, never here.
+        loop->post([weak, identity, response = std::move(response)] {
+            if (auto tasks = weak.lock()) tasks->answer(identity, response);
         });
     };
     registration.handler(std::move(converted), read_body, std::move(respond));
@@ -150,7 +153,7 @@ void SchemeTasks::answer(NSUUID* identity, const HttpResponse& response) {
     [open_ removeObjectForKey:identity];
 
     NSMutableDictionary<NSString*, NSString*>* fields = [NSMutableDictionary dictionary];
-    for (const auto& h : response.headers) fields[ns_string(h.name)] = ns_string(h.value);
+    for (const auto& h : complete_headers(response)) fields[ns_string(h.name)] = ns_string(h.value);
     NSURL* url = task.request.URL;
     NSHTTPURLResponse* answer = url ? [[NSHTTPURLResponse alloc] initWithURL:url
                                                                    statusCode:response.status

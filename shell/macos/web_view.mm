@@ -1,8 +1,13 @@
+#if !__has_feature(objc_arc)
+#error "The macOS adapter is built with ARC (-fobjc-arc)"
+#endif
+
 #include "shell/macos/web_view.hpp"
 
 #import <WebKit/WebKit.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,14 +26,14 @@ namespace nesk::macos {
 class Host;
 }
 
-// What each of the web view's delegates starts from: its host, until the host goes. The engine
-// may still call a delegate after that; then the delegate finds no host and answers on its own.
+// What each of the web view's delegates starts from: a weak reference to its host. The engine
+// may still call a delegate after the host has gone; then the delegate finds no host and answers
+// on its own. A callback that found its host keeps it alive until it returns.
 @interface NeskHostDelegate : NSObject {
  @protected
-  nesk::macos::Host* _host;
+  std::weak_ptr<nesk::macos::Host> _host;
 }
-- (instancetype)initWithHost:(nesk::macos::Host*)host;
-- (void)forgetHost;
+- (instancetype)initWithHost:(std::weak_ptr<nesk::macos::Host>)host;
 @end
 
 @interface NeskNavigationDelegate : NeskHostDelegate <WKNavigationDelegate>
@@ -73,39 +78,39 @@ NSColor* ns_color(const Color& c) {
 
 }  // namespace
 
-class Host final : public WebViewHost {
+// The web view and what its delegates reach. Shared: the window store owns it through a
+// HostHandle, and each delegate or view callback holds it only while it runs.
+class Host final : public std::enable_shared_from_this<Host> {
 public:
-    Host(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks, EventLoop& loop, PageEventSink page_events,
-         std::string_view window_label, std::string_view web_origin)
+    Host(EventLoop& loop, PageEventSink page_events, std::string_view window_label, std::string_view web_origin)
         : loop_(loop),
           page_events_(std::move(page_events)),
           window_label_(window_label),
           web_origin_(web_origin),
-          ipc_message_(std::move(hooks.ipc_message)),
-          pending_([this](const std::string& script) { run_script(script); }) {
-        try {
-            build(window, spec, std::move(hooks));
-        } catch (...) {
-            release();
-            throw;
-        }
-    }
+          pending_([this](const std::string& script) { run_script(script); }) {}
 
-    ~Host() override { release(); }
+    ~Host() { release(); }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
 
-    NSView* view() const override { return web_view_; }
+    // Builds the web view as the whole content of `window` and starts loading the spec's URL.
+    void build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks);
+    // Detaches the web view from its window and its delegates; the engine may still call them.
+    void release();
 
-    void evaluate_script(std::string script) override {
+    NSView* view() const { return web_view_; }
+
+    void evaluate_script(std::string script) {
         assert_main_thread("evaluate a script in the web view");
         pending_.evaluate(std::move(script));
     }
 
-    void reload() override {
+    void reload() {
         assert_main_thread("reload the web view");
         [web_view_ reload];
     }
 
-    std::optional<std::string> current_url() const override { return optional_string(web_view_.URL.absoluteString); }
+    std::optional<std::string> current_url() const { return optional_string(web_view_.URL.absoluteString); }
 
     // Delegate entry points (main thread).
     void navigation_committed(NSString* url) {
@@ -125,117 +130,6 @@ public:
         if (ipc_message_) ipc_message_(std_string(text), std_string(frame_url));
     }
 
-private:
-    void build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
-        WKWebViewConfiguration* configuration = [[WKWebViewConfiguration alloc] init];
-        configuration.websiteDataStore = data_store_for(spec);
-        schemes_ = SchemeTasks::install(configuration, std::move(hooks.schemes));
-        WKUserContentController* content = configuration.userContentController;
-
-        constexpr FixedWebViewSettings fixed = kFixedWebViewSettings;
-        WKPreferences* preferences = configuration.preferences;
-        // A preference without a public property, set by key; an engine that does not know the
-        // key raises, which must not end the program over a video preference.
-        @try {
-            [preferences setValue:@(fixed.picture_in_picture) forKey:@"allowsPictureInPictureMediaPlayback"];
-        } @catch (NSException*) {
-        }
-        preferences.tabFocusesLinks = fixed.tab_focuses_links;
-        if (spec.javascriptDisabled) configuration.defaultWebpagePreferences.allowsContentJavaScript = NO;
-        configuration.mediaTypesRequiringUserActionForPlayback =
-            fixed.media_playback_requires_user_gesture ? WKAudiovisualMediaTypeAll : WKAudiovisualMediaTypeNone;
-        if (spec.backgroundThrottling) {
-            if (@available(macOS 14.0, *)) {
-                preferences.inactiveSchedulingPolicy =
-                    static_cast<WKInactiveSchedulingPolicy>(inactive_scheduling_policy(*spec.backgroundThrottling));
-            }
-        }
-
-        NeskContentWebView* web_view = [[NeskContentWebView alloc] initWithFrame:NSZeroRect
-                                                                  configuration:configuration];
-        if (!web_view) throw std::runtime_error("Couldn't create the web view");
-        web_view_ = web_view;
-        web_view.acceptsFirstMouseClick = spec.acceptFirstMouse;
-        web_view.childView = NO;
-        [web_view setScriptRunner:[this](std::string script) { evaluate_script(std::move(script)); }];
-        [web_view setDragHandler:[this, intercept = spec.dragDropEnabled](const DragEvent& event) {
-            if (!intercept) return false;
-            report_drag(event);
-            return true;
-        }];
-
-        if (spec.backgroundColor) {
-            if (@available(macOS 12.0, *)) web_view.underPageBackgroundColor = ns_color(*spec.backgroundColor);
-        }
-        web_view.autoresizingMask = kFillParent;
-        web_view.allowsBackForwardNavigationGestures = fixed.back_forward_gestures;
-        if (!spec.visible) web_view.hidden = YES;
-
-        message_handler_ = [[NeskScriptMessageHandler alloc] initWithHost:this];
-        [content addScriptMessageHandler:message_handler_ name:kIpcChannel];
-
-        navigation_delegate_ = [[NeskNavigationDelegate alloc] initWithHost:this];
-        ui_delegate_ = [[NeskPageUIDelegate alloc] initWithHost:this];
-        web_view.navigationDelegate = navigation_delegate_;
-        web_view.UIDelegate = ui_delegate_;
-
-        if ([window respondsToSelector:@selector(setTitlebarSeparatorStyle:)]) {
-            if (@available(macOS 11.0, *)) window.titlebarSeparatorStyle = NSTitlebarSeparatorStyleNone;
-        }
-
-        // The first script is the bridge's message channel; all run before the page's own.
-        for (const InitScript& script : hooks.init_scripts) {
-            WKUserScript* user_script =
-                [[WKUserScript alloc] initWithSource:ns_string(script.source)
-                                       injectionTime:WKUserScriptInjectionTimeAtDocumentStart
-                                    forMainFrameOnly:script.main_frame_only];
-            [content addUserScript:user_script];
-        }
-
-        if (spec.userAgent) web_view.customUserAgent = ns_string(*spec.userAgent);
-        if (auto url_text = initial_load_url(spec.url)) {
-            if (NSURL* url = [NSURL URLWithString:ns_string(*url_text)]) {
-                [web_view loadRequest:[NSMutableURLRequest requestWithURL:url]];
-            }
-        }
-        web_view.allowsLinkPreview = spec.allowLinkPreview;
-
-        const NSRect content_bounds = NSMakeRect(0, 0, window.contentView.frame.size.width,
-                                                 window.contentView.frame.size.height);
-        NeskContentHostView* host_view = [[NeskContentHostView alloc] initWithFrame:content_bounds];
-        if (!host_view) throw std::runtime_error("Couldn't create `NSView`");
-        host_view.autoresizingMask = kFillParent;
-        web_view.frame = host_view.bounds;
-        [host_view addSubview:web_view];
-        window.contentView = host_view;
-        [host_view setWindowButtonInset:spec.trafficLightPosition];
-        // Keystrokes go to the page from the start.
-        [window makeFirstResponder:web_view];
-
-        activate_application();
-    }
-
-    void release() {
-        [navigation_delegate_ forgetHost];
-        [ui_delegate_ forgetHost];
-        [message_handler_ forgetHost];
-        if (web_view_) {
-            [web_view_ stopLoading];
-            web_view_.navigationDelegate = nil;
-            web_view_.UIDelegate = nil;
-            [web_view_.configuration.userContentController removeScriptMessageHandlerForName:kIpcChannel];
-            [web_view_ setDragHandler:nullptr];
-            [web_view_ setScriptRunner:nullptr];
-            [web_view_ removeFromSuperview];
-            web_view_ = nil;
-        }
-        schemes_.reset();
-    }
-
-    void run_script(const std::string& script) {
-        [web_view_ evaluateJavaScript:ns_string(script) completionHandler:nil];
-    }
-
     void report_drag(const DragEvent& event) {
         // The page event goes out from the event loop, never from inside the drag callback.
         PageEvent page_event = drag_page_event(event, window_label_);
@@ -243,6 +137,11 @@ private:
         loop_.post([sink, page_event] {
             if (sink) sink(page_event);
         });
+    }
+
+private:
+    void run_script(const std::string& script) {
+        [web_view_ evaluateJavaScript:ns_string(script) completionHandler:nil];
     }
 
     EventLoop& loop_;
@@ -259,80 +158,210 @@ private:
     std::shared_ptr<SchemeTasks> schemes_;
 };
 
+// What the window store owns: the host, released when the window's web view goes.
+class HostHandle final : public WebViewHost {
+public:
+    explicit HostHandle(std::shared_ptr<Host> host) : host_(std::move(host)) {}
+    ~HostHandle() override { host_->release(); }
+    HostHandle(const HostHandle&) = delete;
+    HostHandle& operator=(const HostHandle&) = delete;
+
+    NSView* view() const override { return host_->view(); }
+    void evaluate_script(std::string script) override { host_->evaluate_script(std::move(script)); }
+    void reload() override { host_->reload(); }
+    std::optional<std::string> current_url() const override { return host_->current_url(); }
+
+private:
+    std::shared_ptr<Host> host_;
+};
+
+void Host::build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
+    ipc_message_ = std::move(hooks.ipc_message);
+    const std::weak_ptr<Host> self = weak_from_this();
+    WKWebViewConfiguration* configuration = [[WKWebViewConfiguration alloc] init];
+    configuration.websiteDataStore = data_store_for(spec);
+    schemes_ = SchemeTasks::install(configuration, std::move(hooks.schemes), loop_);
+    WKUserContentController* content = configuration.userContentController;
+
+    constexpr FixedWebViewSettings fixed = kFixedWebViewSettings;
+    WKPreferences* preferences = configuration.preferences;
+    // A preference without a public property, set by key; an engine that does not know the
+    // key raises, which must not end the program over a video preference.
+    @try {
+        [preferences setValue:@(fixed.picture_in_picture) forKey:@"allowsPictureInPictureMediaPlayback"];
+    } @catch (NSException*) {
+    }
+    preferences.tabFocusesLinks = fixed.tab_focuses_links;
+    if (spec.javascriptDisabled) configuration.defaultWebpagePreferences.allowsContentJavaScript = NO;
+    configuration.mediaTypesRequiringUserActionForPlayback =
+        fixed.media_playback_requires_user_gesture ? WKAudiovisualMediaTypeAll : WKAudiovisualMediaTypeNone;
+    if (spec.backgroundThrottling) {
+        if (@available(macOS 14.0, *)) {
+            preferences.inactiveSchedulingPolicy =
+                static_cast<WKInactiveSchedulingPolicy>(inactive_scheduling_policy(*spec.backgroundThrottling));
+        }
+    }
+
+    NeskContentWebView* web_view = [[NeskContentWebView alloc] initWithFrame:NSZeroRect
+                                                              configuration:configuration];
+    if (!web_view) throw std::runtime_error("Couldn't create the web view");
+    web_view_ = web_view;
+    web_view.acceptsFirstMouseClick = spec.acceptFirstMouse;
+    web_view.childView = NO;
+    [web_view setScriptRunner:[self](std::string script) {
+        if (auto host = self.lock()) host->evaluate_script(std::move(script));
+    }];
+    [web_view setDragHandler:[self, intercept = spec.dragDropEnabled](const DragEvent& event) {
+        auto host = self.lock();
+        if (!intercept || !host) return false;
+        host->report_drag(event);
+        return true;
+    }];
+
+    if (spec.backgroundColor) {
+        if (@available(macOS 12.0, *)) web_view.underPageBackgroundColor = ns_color(*spec.backgroundColor);
+    }
+    web_view.autoresizingMask = kFillParent;
+    web_view.allowsBackForwardNavigationGestures = fixed.back_forward_gestures;
+    if (!spec.visible) web_view.hidden = YES;
+
+    message_handler_ = [[NeskScriptMessageHandler alloc] initWithHost:self];
+    [content addScriptMessageHandler:message_handler_ name:kIpcChannel];
+
+    navigation_delegate_ = [[NeskNavigationDelegate alloc] initWithHost:self];
+    ui_delegate_ = [[NeskPageUIDelegate alloc] initWithHost:self];
+    web_view.navigationDelegate = navigation_delegate_;
+    web_view.UIDelegate = ui_delegate_;
+
+    if ([window respondsToSelector:@selector(setTitlebarSeparatorStyle:)]) {
+        if (@available(macOS 11.0, *)) window.titlebarSeparatorStyle = NSTitlebarSeparatorStyleNone;
+    }
+
+    // The first script is the bridge's message channel; all run before the page's own.
+    for (const InitScript& script : hooks.init_scripts) {
+        WKUserScript* user_script =
+            [[WKUserScript alloc] initWithSource:ns_string(script.source)
+                                   injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                                forMainFrameOnly:script.main_frame_only];
+        [content addUserScript:user_script];
+    }
+
+    if (spec.userAgent) web_view.customUserAgent = ns_string(*spec.userAgent);
+    if (auto url_text = initial_load_url(spec.url)) {
+        if (NSURL* url = [NSURL URLWithString:ns_string(*url_text)]) {
+            [web_view loadRequest:[NSMutableURLRequest requestWithURL:url]];
+        }
+    }
+    web_view.allowsLinkPreview = spec.allowLinkPreview;
+
+    const NSRect content_bounds = NSMakeRect(0, 0, window.contentView.frame.size.width,
+                                             window.contentView.frame.size.height);
+    NeskContentHostView* host_view = [[NeskContentHostView alloc] initWithFrame:content_bounds];
+    if (!host_view) throw std::runtime_error("Couldn't create `NSView`");
+    host_view.autoresizingMask = kFillParent;
+    web_view.frame = host_view.bounds;
+    [host_view addSubview:web_view];
+    window.contentView = host_view;
+    [host_view setWindowButtonInset:spec.trafficLightPosition];
+    // Keystrokes go to the page from the start.
+    [window makeFirstResponder:web_view];
+
+    activate_application();
+}
+
+void Host::release() {
+    if (web_view_) {
+        [web_view_ stopLoading];
+        web_view_.navigationDelegate = nil;
+        web_view_.UIDelegate = nil;
+        [web_view_.configuration.userContentController removeScriptMessageHandlerForName:kIpcChannel];
+        [web_view_ removeFromSuperview];
+        web_view_ = nil;
+    }
+    schemes_.reset();
+}
+
 }  // namespace nesk::macos
 
 @implementation NeskHostDelegate
 
-- (instancetype)initWithHost:(nesk::macos::Host*)host {
-  if ((self = [super init])) _host = host;
+- (instancetype)initWithHost:(std::weak_ptr<nesk::macos::Host>)host {
+  if ((self = [super init])) _host = std::move(host);
   return self;
-}
-
-- (void)forgetHost {
-  _host = nullptr;
 }
 
 @end
 
 @implementation NeskNavigationDelegate
 
+// Every entry below runs core code under the guard, so no C++ exception unwinds through WebKit.
+
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
                     decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
-  bool marked_as_download = false;
-  if ([navigationAction respondsToSelector:@selector(shouldPerformDownload)]) {
-    if (@available(macOS 11.3, *)) marked_as_download = navigationAction.shouldPerformDownload;
-  }
-  const std::string url = nesk::macos::std_string(navigationAction.request.URL.absoluteString);
-  switch (nesk::decide_navigation_action(marked_as_download, false, url, nesk::NavigationCheck{})) {
-    case nesk::NavigationActionPolicy::Allow: decisionHandler(WKNavigationActionPolicyAllow); return;
-    case nesk::NavigationActionPolicy::Download:
-      if (@available(macOS 11.3, *)) {
-        decisionHandler(WKNavigationActionPolicyDownload);
-        return;
-      }
-      break;
-    case nesk::NavigationActionPolicy::Cancel: break;
-  }
-  decisionHandler(WKNavigationActionPolicyCancel);
+  WKNavigationActionPolicy answer = WKNavigationActionPolicyCancel;
+  nesk::macos::guarded("a navigation decision", [&] {
+    bool marked_as_download = false;
+    if ([navigationAction respondsToSelector:@selector(shouldPerformDownload)]) {
+      if (@available(macOS 11.3, *)) marked_as_download = navigationAction.shouldPerformDownload;
+    }
+    const std::string url = nesk::macos::std_string(navigationAction.request.URL.absoluteString);
+    switch (nesk::decide_navigation_action(marked_as_download, false, url, nesk::NavigationCheck{})) {
+      case nesk::NavigationActionPolicy::Allow: answer = WKNavigationActionPolicyAllow; break;
+      case nesk::NavigationActionPolicy::Download:
+        if (@available(macOS 11.3, *)) answer = WKNavigationActionPolicyDownload;
+        break;
+      case nesk::NavigationActionPolicy::Cancel: break;
+    }
+  });
+  decisionHandler(answer);
 }
 
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationResponse:(WKNavigationResponse*)navigationResponse
                       decisionHandler:(void (^)(WKNavigationResponsePolicy))decisionHandler {
-  if (nesk::decide_navigation_response(navigationResponse.canShowMIMEType, false) ==
-      nesk::NavigationResponsePolicy::Download) {
-    if (@available(macOS 11.3, *)) {
-      decisionHandler(WKNavigationResponsePolicyDownload);
-      return;
+  WKNavigationResponsePolicy answer = WKNavigationResponsePolicyAllow;
+  nesk::macos::guarded("a response decision", [&] {
+    if (nesk::decide_navigation_response(navigationResponse.canShowMIMEType, false) ==
+        nesk::NavigationResponsePolicy::Download) {
+      if (@available(macOS 11.3, *)) answer = WKNavigationResponsePolicyDownload;
     }
-  }
-  decisionHandler(WKNavigationResponsePolicyAllow);
+  });
+  decisionHandler(answer);
 }
 
 - (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
   // Navigation callbacks are the main frame's; at commit the view's URL is the committed page's.
-  if (_host) {
-    nesk::macos::guarded("a committed navigation",
-                         [&] { _host->navigation_committed(webView.URL.absoluteString); });
+  if (auto host = _host.lock()) {
+    nesk::macos::guarded("a committed navigation", [&] { host->navigation_committed(webView.URL.absoluteString); });
   }
 }
+
+// webView:didFinishNavigation: is not implemented: a finished load matters only to page-load
+// handlers, and this program registers none (no module listens for loads), so it would call
+// nothing. The commit above is the one load event the shell acts on.
 
 // No download handler exists: a download that starts anyway is stopped before anything is saved.
 - (void)webView:(WKWebView*)webView
     navigationAction:(WKNavigationAction*)navigationAction
     didBecomeDownload:(WKDownload*)download __attribute__((availability(macos, introduced = 11.3))) {
-  if (nesk::decide_download_start(false) == nesk::DownloadStartPolicy::Cancel) [download cancel:nil];
+  nesk::macos::guarded("a download start", [&] {
+    if (nesk::decide_download_start(false) == nesk::DownloadStartPolicy::Cancel) [download cancel:nil];
+  });
 }
 
 - (void)webView:(WKWebView*)webView
     navigationResponse:(WKNavigationResponse*)navigationResponse
      didBecomeDownload:(WKDownload*)download __attribute__((availability(macos, introduced = 11.3))) {
-  if (nesk::decide_download_start(false) == nesk::DownloadStartPolicy::Cancel) [download cancel:nil];
+  nesk::macos::guarded("a download start", [&] {
+    if (nesk::decide_download_start(false) == nesk::DownloadStartPolicy::Cancel) [download cancel:nil];
+  });
 }
 
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
-  if (nesk::kReloadsAfterContentProcessEnds) [webView reload];
+  nesk::macos::guarded("a content process end", [&] {
+    if (nesk::kReloadsAfterContentProcessEnds) [webView reload];
+  });
 }
 
 @end
@@ -370,7 +399,10 @@ private:
                                       type:(WKMediaCaptureType)type
                            decisionHandler:(void (^)(WKPermissionDecision decision))decisionHandler
     __attribute__((availability(macos, introduced = 12.0))) {
-  const bool grant = _host && _host->grants_media_capture(origin);
+  bool grant = false;
+  nesk::macos::guarded("a camera or microphone request", [&] {
+    if (auto host = _host.lock()) grant = host->grants_media_capture(origin);
+  });
   decisionHandler(grant ? WKPermissionDecisionGrant : WKPermissionDecisionDeny);
 }
 
@@ -381,10 +413,11 @@ private:
 - (void)userContentController:(WKUserContentController*)userContentController
       didReceiveScriptMessage:(WKScriptMessage*)message {
   // Only a text is a message; the frame's address comes from the engine, never from the page.
-  if (!_host || ![message.body isKindOfClass:[NSString class]]) return;
+  auto host = _host.lock();
+  if (!host || ![message.body isKindOfClass:[NSString class]]) return;
   NSString* text = message.body;
   NSString* frame_url = message.frameInfo.request.URL.absoluteString;
-  nesk::macos::guarded("the page-message handler", [&] { _host->page_message(text, frame_url); });
+  nesk::macos::guarded("the page-message handler", [&] { host->page_message(text, frame_url); });
 }
 
 @end
@@ -395,15 +428,20 @@ std::unique_ptr<WebViewHost> create_web_view(NSWindow* window, const WindowSpec&
                                              EventLoop& loop, PageEventSink page_events,
                                              std::string_view window_label, std::string_view web_origin) {
     if (!on_main_thread()) throw std::runtime_error("the web view can only be created on the main thread");
-    return std::make_unique<Host>(window, spec, std::move(hooks), loop, std::move(page_events), window_label,
-                                  web_origin);
+    auto host = std::make_shared<Host>(loop, std::move(page_events), window_label, web_origin);
+    try {
+        host->build(window, spec, std::move(hooks));
+    } catch (...) {
+        host->release();
+        throw;
+    }
+    return std::make_unique<HostHandle>(std::move(host));
 }
 
 void activate_application() {
-    if (@available(macOS 14.0, *))
-        [NSApp activate];
-    else
-        [NSApp activateIgnoringOtherApps:YES];
+    // Still honoured on macOS 14 and later, where it is deprecated in favour of -activate; that
+    // newer call only asks to be activated and may leave NESK behind the active application.
+    [NSApp activateIgnoringOtherApps:YES];
 }
 
 }  // namespace nesk::macos

@@ -4,7 +4,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string_view>
+
+#include "shell/port/web_view_port.hpp"
 
 namespace nesk {
 
@@ -16,6 +19,12 @@ inline constexpr std::size_t kMaxRequestBodyBytes = std::size_t{16} << 20;
 // allowed body takes milliseconds; a read still going after this is ended and the request is
 // answered as unreadable, so the window never freezes on one.
 inline constexpr std::chrono::milliseconds kBodyReadWait{3000};
+
+// Runs `read` on a thread of its own while the caller waits at most `wait` for it: for engines
+// whose body can only be had by blocking calls. A read still going then is left to finish alone
+// and its bytes are dropped; like a read that throws or a thread that cannot be started, it
+// counts as Unreadable.
+BodyRead read_within(std::function<BodyRead()> read, std::chrono::milliseconds wait = kBodyReadWait);
 
 // Whether a request with this method may have a body worth reading: GET and HEAD carry none, so
 // asking the engine for one would only cost a read. Methods are compared as written.

@@ -25,7 +25,7 @@ struct Expected {
 
 Headers headers_of(const HttpResponse& r) {
     Headers out;
-    for (const auto& h : r.headers) out.emplace_back(h.name, h.value);
+    for (const auto& h : complete_headers(r)) out.emplace_back(h.name, h.value);
     return out;
 }
 

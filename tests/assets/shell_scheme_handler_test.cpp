@@ -61,8 +61,9 @@ TEST(ShellSchemeHandler, AnswersEachRequestOnceFromAWorker) {
             packaged_assets(), i % 2 ? "shell://localhost/x.svg?i=1" : "shell://localhost/", kOrigin, extra);
         EXPECT_EQ(response.status, want.status);
         EXPECT_EQ(response.body, want.body);
-        ASSERT_EQ(response.headers.size(), 3u);
-        EXPECT_EQ(response.headers[0].name, "X-Content-Type-Options");
+        const std::vector<HttpHeader> headers = complete_headers(response);
+        ASSERT_EQ(headers.size(), 3u);
+        EXPECT_EQ(headers[0].name, "X-Content-Type-Options");
         EXPECT_EQ(*response.header("content-type"), i % 2 ? "image/svg+xml" : "text/html");
     }
     for (int count : seen) EXPECT_EQ(count, 1);

@@ -1,10 +1,13 @@
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <gtest/gtest.h>
 
+#include "config/json_read.hpp"
 #include "config/window_spec_keys.hpp"
 #include "config/window_spec_text.hpp"
 
@@ -208,6 +211,37 @@ TEST(WindowSpecText, RefusedObjects) {
         {R"("x")", R"(invalid type: string "x", expected a window definition object)"},
     };
     for (const auto& c : cases) EXPECT_EQ(error_of(c.json), c.message) << c.json;
+}
+
+// A floating-point value is named by its shortest text that reads back the same, fixed or
+// scientific, whichever is shorter, fixed on a tie; a whole number in fixed form gets ".0".
+TEST(WindowSpecText, FloatingPointValuesAreNamedByTheirShortestText) {
+    const std::pair<double, const char*> cases[] = {
+        {1.5, "1.5"},
+        {-3.25, "-3.25"},
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {100.0, "100.0"},
+        {123456.0, "123456.0"},
+        {1234567.125, "1234567.125"},
+        {0.1, "0.1"},
+        {0.001, "0.001"},
+        {0.000123, "0.000123"},
+        {1e-4, "1e-04"},  // "0.0001" is one character longer
+        {2.5e-7, "2.5e-07"},
+        {1e15, "1e+15"},
+        {1e20, "1e+20"},
+        // Fixed is shorter, and then every digit is the stored value's, not the shortest one's.
+        {12345678901234567890.0, "12345678901234567168.0"},
+        {5e-324, "5e-324"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(json_read::describe(boost::json::value(value)), std::string("floating point `") + text + "`")
+            << text;
+    }
 }
 
 TEST(WindowSpecText, UnknownKeyListsEveryAcceptedSpelling) {

@@ -39,7 +39,7 @@ protected:
         WebViewHooks hooks;
         hooks.schemes.push_back({"shell", [page](HttpRequest, const BodyReader&, SchemeResponder respond) {
                                      HttpResponse r;
-                                     r.headers.push_back({"Content-Type", "text/html"});
+                                     r.add_header("Content-Type", "text/html");
                                      r.body.assign(page.begin(), page.end());
                                      respond(std::move(r));
                                  }});
@@ -49,7 +49,7 @@ protected:
                                      const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&body);
                                      reports_[request.url] = bytes ? std::string(bytes->begin(), bytes->end()) : "";
                                      HttpResponse r;
-                                     r.headers.push_back({"Access-Control-Allow-Origin", "*"});
+                                     r.add_header("Access-Control-Allow-Origin", "*");
                                      respond(std::move(r));
                                  }});
         build_web_view(std::move(hooks));

@@ -52,8 +52,8 @@ protected:
                                      const std::string path = request.url.substr(std::string("shell://localhost").size());
                                      shell_methods_.push_back(request.method);
                                      HttpResponse r;
-                                     r.headers.push_back({"Content-Type", "text/html"});
-                                     r.headers.push_back({"Access-Control-Allow-Origin", "*"});
+                                     r.add_header("Content-Type", "text/html");
+                                     r.add_header("Access-Control-Allow-Origin", "*");
                                      auto it = pages_.find(path);
                                      const std::string text = it == pages_.end() ? path : it->second;
                                      r.body.assign(text.begin(), text.end());
@@ -69,7 +69,7 @@ protected:
                                      if (request.url.rfind("ipc://localhost/report/", 0) == 0) {
                                          keep_report(request, read_body());
                                          HttpResponse r;
-                                         r.headers.push_back({"Access-Control-Allow-Origin", "*"});
+                                         r.add_header("Access-Control-Allow-Origin", "*");
                                          respond(std::move(r));
                                          return;
                                      }

@@ -56,7 +56,7 @@ protected:
         WebViewHooks hooks;
         hooks.schemes.push_back({"shell", [](HttpRequest, const BodyReader&, SchemeResponder respond) {
                                      HttpResponse r;
-                                     r.headers.push_back({"Content-Type", "text/html"});
+                                     r.add_header("Content-Type", "text/html");
                                      r.body.assign(kPage, kPage + std::char_traits<char>::length(kPage));
                                      respond(std::move(r));
                                  }});
@@ -64,7 +64,7 @@ protected:
                                                SchemeResponder respond) {
                                      keep_report(request, read_body());
                                      HttpResponse r;
-                                     r.headers.push_back({"Access-Control-Allow-Origin", "*"});
+                                     r.add_header("Access-Control-Allow-Origin", "*");
                                      respond(std::move(r));
                                  }});
         show_web_view(std::move(hooks));

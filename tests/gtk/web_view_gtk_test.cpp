@@ -50,7 +50,7 @@ protected:
                                      if (it == pages_.end()) {
                                          r.status = 404;
                                      } else {
-                                         r.headers.push_back({"Content-Type", "text/html"});
+                                         r.add_header("Content-Type", "text/html");
                                          r.body = bytes_of(it->second);
                                      }
                                      respond(std::move(r));
@@ -61,8 +61,8 @@ protected:
                                      const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&body);
                                      keep_report(request, body);
                                      HttpResponse r;
-                                     r.headers.push_back({"Access-Control-Allow-Origin", "*"});
-                                     r.headers.push_back({"Content-Type", "text/plain"});
+                                     r.add_header("Access-Control-Allow-Origin", "*");
+                                     r.add_header("Content-Type", "text/plain");
                                      r.body = bytes_of(std::to_string(bytes ? bytes->size() : 0));
                                      respond(std::move(r));
                                  }});
@@ -71,7 +71,7 @@ protected:
                                      auto it = pages_.find(request.url.substr(std::string("elsewhere://localhost").size()));
                                      HttpResponse r;
                                      r.status = it == pages_.end() ? 404 : 200;
-                                     r.headers.push_back({"Content-Type", "text/html"});
+                                     r.add_header("Content-Type", "text/html");
                                      if (it != pages_.end()) r.body = bytes_of(it->second);
                                      respond(std::move(r));
                                  }});

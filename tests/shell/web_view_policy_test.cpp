@@ -8,6 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
 namespace nesk {
 namespace {
 
@@ -146,6 +153,42 @@ TEST(WebViewSchemeRequest, OnlyMethodsOtherThanGetAndHeadHaveABodyToRead) {
         EXPECT_TRUE(method_may_carry_body(method)) << method;
     EXPECT_FALSE(method_may_carry_body("GET"));
     EXPECT_FALSE(method_may_carry_body("HEAD"));
+}
+
+// The bounded read that keeps a stalled engine stream from freezing the main thread.
+TEST(WebViewSchemeRequest, ReadWithinHandsOverWhatTheReadGaveInTime) {
+    const BodyRead bytes = read_within([] { return BodyRead{std::vector<std::uint8_t>{1, 2, 3}}; });
+    ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(bytes));
+    EXPECT_EQ(std::get<std::vector<std::uint8_t>>(bytes), (std::vector<std::uint8_t>{1, 2, 3}));
+
+    const BodyRead too_large = read_within([] { return BodyRead{BodyFailure::TooLarge}; });
+    EXPECT_EQ(std::get<BodyFailure>(too_large), BodyFailure::TooLarge);
+
+    const BodyRead thrown = read_within([]() -> BodyRead { throw std::runtime_error("stream broke"); });
+    EXPECT_EQ(std::get<BodyFailure>(thrown), BodyFailure::Unreadable);
+}
+
+TEST(WebViewSchemeRequest, ReadWithinGivesUpOnAStalledReadAndLeavesItToFinish) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> read_ended = finished->get_future();
+
+    const auto started = std::chrono::steady_clock::now();
+    const BodyRead stalled = read_within(
+        [released, finished] {
+            released.wait();
+            finished->set_value();
+            return BodyRead{std::vector<std::uint8_t>{9}};
+        },
+        std::chrono::milliseconds(50));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(std::get<BodyFailure>(stalled), BodyFailure::Unreadable);
+    EXPECT_GE(waited, std::chrono::milliseconds(50));
+
+    // The stalled read still ends normally once its stream moves, with nothing left waiting on it.
+    release.set_value();
+    EXPECT_EQ(read_ended.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 }  // namespace

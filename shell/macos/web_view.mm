@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "shell/app_badge.hpp"
 #include "shell/background_throttling.hpp"
 #include "shell/macos/content_views.hpp"
 #include "shell/macos/conversions.hpp"
@@ -37,7 +38,7 @@ class Host;
 @interface NeskPageUIDelegate : NeskHostDelegate <WKUIDelegate>
 @end
 
-// Receives the page's "ipc" messages with the frame that really posted them.
+// Receives the page's "ipc" and badge messages with the frame that really posted them.
 @interface NeskScriptMessageHandler : NeskHostDelegate <WKScriptMessageHandler>
 @end
 
@@ -47,6 +48,7 @@ namespace {
 constexpr NSAutoresizingMaskOptions kFillParent = NSViewWidthSizable | NSViewHeightSizable;
 
 NSString* const kIpcChannel = @"ipc";
+NSString* badge_channel() { return @(kAppBadgeChannel.name); }
 
 WKWebsiteDataStore* data_store_for(const WindowSpec& spec) {
     const DataStoreChoice choice = choose_data_store(spec);
@@ -82,6 +84,7 @@ public:
           window_label_(window_label),
           web_origin_(web_origin),
           ipc_message_(std::move(hooks.ipc_message)),
+          app_badge_(std::move(hooks.app_badge)),
           pending_([this](const std::string& script) { run_script(script); }) {
         try {
             build(window, spec, std::move(hooks));
@@ -123,6 +126,12 @@ public:
 
     void page_message(NSString* text, NSString* frame_url) {
         if (ipc_message_) ipc_message_(std_string(text), std_string(frame_url));
+    }
+
+    void badge_message(NSString* text, NSString* frame_url, bool main_frame) {
+        if (!app_badge_) return;
+        if (auto badge = app_badge_request(std_string(text), std_string(frame_url), main_frame, web_origin_))
+            app_badge_(*badge);
     }
 
 private:
@@ -191,6 +200,17 @@ private:
                                     forMainFrameOnly:script.main_frame_only];
             [content addUserScript:user_script];
         }
+        // The Badging API, for the web client's own pages, after the bridge's scripts.
+        if (app_badge_) {
+            if (auto source = app_badge_script(web_origin_, webkit_app_badge_send_js())) {
+                [content addScriptMessageHandler:message_handler_ name:badge_channel()];
+                [content addUserScript:[[WKUserScript alloc] initWithSource:ns_string(*source)
+                                                              injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                                                           forMainFrameOnly:YES]];
+            } else {
+                app_badge_ = nullptr;
+            }
+        }
 
         if (spec.userAgent) web_view.customUserAgent = ns_string(*spec.userAgent);
         if (auto url_text = initial_load_url(spec.url)) {
@@ -224,6 +244,8 @@ private:
             web_view_.navigationDelegate = nil;
             web_view_.UIDelegate = nil;
             [web_view_.configuration.userContentController removeScriptMessageHandlerForName:kIpcChannel];
+            if (app_badge_)
+                [web_view_.configuration.userContentController removeScriptMessageHandlerForName:badge_channel()];
             [web_view_ setDragHandler:nullptr];
             [web_view_ setScriptRunner:nullptr];
             [web_view_ removeFromSuperview];
@@ -250,6 +272,7 @@ private:
     std::string window_label_;
     std::string web_origin_;
     PageMessageHandler ipc_message_;
+    AppBadgeSink app_badge_;  // none when no page gets the Badging API
     PendingScriptQueue pending_;
     std::string committed_url_;  // of the main frame's last committed navigation; empty before one
     NeskContentWebView* web_view_ = nil;
@@ -384,6 +407,11 @@ private:
   if (!_host || ![message.body isKindOfClass:[NSString class]]) return;
   NSString* text = message.body;
   NSString* frame_url = message.frameInfo.request.URL.absoluteString;
+  if ([message.name isEqualToString:nesk::macos::badge_channel()]) {
+    const bool main_frame = message.frameInfo.mainFrame;
+    nesk::macos::guarded("the badge message handler", [&] { _host->badge_message(text, frame_url, main_frame); });
+    return;
+  }
   nesk::macos::guarded("the page-message handler", [&] { _host->page_message(text, frame_url); });
 }
 

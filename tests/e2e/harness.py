@@ -395,19 +395,20 @@ def window_info(run: Nesk) -> dict:
         d.close()
 
 
-class FakeNotificationService:
-    """fake_notification_service.py on `bus`: the calls it received, and signals on demand."""
+class _FakeOnBus:
+    """One of the test's stand-ins for a desktop service, run on `bus`: the JSON lines it writes
+    (each a record with a "call"), after its "ready"."""
 
-    def __init__(self, bus: SessionBus, plain_text: bool = False) -> None:
+    def __init__(self, script: str, bus: SessionBus, args: list[str], what: str) -> None:
+        self.what = what
         self.proc = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(HERE, "fake_notification_service.py"), bus.address]
-            + (["--plain"] if plain_text else []),
+            ["/usr/bin/python3", os.path.join(HERE, script), bus.address] + args,
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
         self.calls: "queue.Queue[dict]" = queue.Queue()
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
         if self.next_call(10)["call"] != "ready":
-            raise RuntimeError("the fake notification service did not start")
+            raise RuntimeError(f"the fake {what} did not start")
 
     def _read(self) -> None:
         for line in self.proc.stdout:
@@ -417,7 +418,7 @@ class FakeNotificationService:
         try:
             return self.calls.get(timeout=timeout)
         except queue.Empty:
-            raise AssertionError(f"no call to the notification service within {timeout}s") from None
+            raise AssertionError(f"nothing reached the {self.what} within {timeout}s") from None
 
     def send(self, command: str) -> None:
         self.proc.stdin.write(command + "\n")
@@ -431,3 +432,37 @@ class FakeNotificationService:
             self.proc.kill()
             self.proc.wait()
         self.proc.stdout.close()
+
+
+class FakeNotificationService(_FakeOnBus):
+    """fake_notification_service.py on `bus`: the calls it received, and signals on demand."""
+
+    def __init__(self, bus: SessionBus, plain_text: bool = False) -> None:
+        super().__init__("fake_notification_service.py", bus, ["--plain"] if plain_text else [],
+                         "notification service")
+
+
+class FakeLauncherEntryListener(_FakeOnBus):
+    """fake_launcher_entry_listener.py on `bus`: the launcher-entry updates a dock would hear."""
+
+    def __init__(self, bus: SessionBus) -> None:
+        super().__init__("fake_launcher_entry_listener.py", bus, [], "launcher-entry listener")
+
+    def quiet_for(self, seconds: float) -> None:
+        """Fails when an update arrives within `seconds`."""
+        try:
+            update = self.calls.get(timeout=seconds)
+        except queue.Empty:
+            return
+        raise AssertionError(f"an unexpected launcher-entry update: {update}")
+
+
+def web_processes(root_pid: int) -> list[int]:
+    """The WebKit web content processes started by the program."""
+    out = subprocess.run(["ps", "-e", "-o", "pid=,sid=,comm="], capture_output=True, text=True).stdout
+    pids = []
+    for line in out.splitlines():
+        pid, sid, comm = line.split(None, 2)
+        if int(sid) == root_pid and comm.startswith("WebKitWebProces"):
+            pids.append(int(pid))
+    return pids

@@ -13,6 +13,7 @@
 #include "shell/linux/data_folders.hpp"
 #include "shell/app/fatal.hpp"
 #include "shell/gtk/application_appearance.hpp"
+#include "shell/gtk/launcher_entry.hpp"
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/menu.hpp"
 #include "shell/gtk/sandbox.hpp"
@@ -42,6 +43,7 @@ public:
 
     ~Application() {
         loop_.windows().release_all();
+        launcher_entry_.reset();
         appearance_.reset();
         source_.reset();
         if (app_) g_object_unref(app_);
@@ -91,6 +93,8 @@ public:
         g_source_remove(sigterm);
         const int status = loop_.finish();
         loop_.windows().release_all();
+        // No badge outlives NESK.
+        launcher_entry_.reset();
         return status;
     }
 
@@ -142,6 +146,8 @@ private:
         appearance_ = std::make_unique<DesktopAppearanceWatcher>(
             g_application_get_dbus_connection(G_APPLICATION(app_)),
             [this](Theme theme) { loop_.system_theme_observed(theme); });
+        launcher_entry_ =
+            std::make_unique<LauncherEntry>(g_application_get_dbus_connection(G_APPLICATION(app_)), desktop);
         loop_.launch_finished();
     }
 
@@ -160,6 +166,9 @@ private:
         window->show();
         gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window->gtk_window())));
         WebViewHooks web = hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, ipc_forward_js()) : WebViewHooks{};
+        web.app_badge = [this](AppBadge badge) {
+            if (launcher_entry_) launcher_entry_->show(badge);
+        };
         std::unique_ptr<WebViewHost> web_view =
             create_web_view(window->gtk_window(), spec, std::move(web), loop_, hooks_.page_events, spec.label,
                             context_->identity, web_origin_of(spec));
@@ -196,6 +205,7 @@ private:
     GdkPixbuf* icon_ = nullptr;
     std::unique_ptr<MainLoopSource> source_;
     std::unique_ptr<DesktopAppearanceWatcher> appearance_;
+    std::unique_ptr<LauncherEntry> launcher_entry_;  // the application's badge, from launch to quit
     MenuModel menu_;
 };
 

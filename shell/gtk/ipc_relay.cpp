@@ -10,12 +10,14 @@
 
 namespace nesk::gtk {
 
-IpcRelay::IpcRelay(WebKitUserContentManager* content, PageMessageHandler handler) : handler_(std::move(handler)) {
-    add_user_script(content, ipc_relay_script(), true, kIpcRelayWorld);
-    if (!webkit_user_content_manager_register_script_message_handler_in_world(content, "ipc", kIpcRelayWorld)) {
-        throw std::runtime_error("failed to register the \"ipc\" page-message handler");
+IpcRelay::IpcRelay(WebKitUserContentManager* content, const PageMessageChannel& channel, PageMessageHandler handler)
+    : handler_(std::move(handler)) {
+    add_user_script(content, page_message_relay_script(channel), true, kIpcRelayWorld);
+    if (!webkit_user_content_manager_register_script_message_handler_in_world(content, channel.name, kIpcRelayWorld)) {
+        throw std::runtime_error(std::string("failed to register the \"") + channel.name + "\" page-message handler");
     }
-    signals_.connect(content, "script-message-received::ipc", G_CALLBACK(&IpcRelay::on_message), this);
+    const std::string signal = std::string("script-message-received::") + channel.name;
+    signals_.connect(content, signal.c_str(), G_CALLBACK(&IpcRelay::on_message), this);
 }
 
 void IpcRelay::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/policy/app_badge.hpp"
 #include "shell/app/fatal.hpp"
 #include "shell/gtk/data_store.hpp"
 #include "shell/gtk/drag_interception.hpp"
@@ -53,10 +54,11 @@ public:
         schemes_ = SchemeTasks::install(context_.get(), std::move(hooks.schemes), loop_);
 
         content_.reset(webkit_user_content_manager_new());
-        ipc_relay_.emplace(content_.get(), std::move(hooks.ipc_message));
+        ipc_relay_.emplace(content_.get(), kIpcChannel, std::move(hooks.ipc_message));
         for (const InitScript& script : hooks.init_scripts)
             add_user_script(content_.get(), script.source, script.main_frame_only);
         keep_decided_notification_permission(content_.get());
+        offer_app_badge(std::move(hooks.app_badge));
 
         GlibPtr<WebKitSettings> settings = make_web_view_settings(spec);
         view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
@@ -114,6 +116,18 @@ public:
     }
 
 private:
+    // The relay hears only the main frame, which it names by its own location.
+    void offer_app_badge(AppBadgeSink show) {
+        if (!show) return;
+        const auto script = app_badge_script(web_origin_, relayed_app_badge_send_js());
+        if (!script) return;
+        app_badge_relay_.emplace(content_.get(), kAppBadgeChannel,
+                                 [this, show = std::move(show)](std::string_view text, std::string_view frame_url) {
+                                     if (auto badge = app_badge_request(text, frame_url, true, web_origin_)) show(*badge);
+                                 });
+        add_user_script(content_.get(), *script, true);
+    }
+
     void run_script(const std::string& script) {
         webkit_web_view_evaluate_javascript(view_.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                             nullptr, nullptr, nullptr, nullptr);
@@ -157,6 +171,7 @@ private:
     GlibPtr<WebKitUserContentManager> content_;
     GlibPtr<WebKitWebView, stop_and_release> view_;
     std::optional<IpcRelay> ipc_relay_;
+    std::optional<IpcRelay> app_badge_relay_;
     std::optional<NavigationDelegate> navigation_;
     std::optional<PageUiDelegate> page_ui_;
     std::optional<HistoryButtons> history_buttons_;

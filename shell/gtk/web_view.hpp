@@ -31,7 +31,8 @@ public:
 // and is presented by a click on one of the page's desktop notifications; drag events go to
 // `page_events` as events of `window_label`, through `loop`; `identity` names the persistent
 // data folders and the notifications' sender; camera, microphone and notifications are granted
-// only while the main frame shows `web_origin`. Main thread only; throws std::runtime_error.
+// only while the main frame shows `web_origin`, and only its pages get the Badging API, whose
+// badges go to `hooks.app_badge`. Main thread only; throws std::runtime_error.
 std::unique_ptr<WebViewHost> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewHooks hooks,
                                              EventLoop& loop, PageEventSink page_events,
                                              std::string_view window_label, const AppIdentity& identity,

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "bridge/page_scripts.hpp"
+#include "shell/apple/dock_badge.hpp"
+#include "shell/policy/app_badge.hpp"
 #include "shell/app/fatal.hpp"
 #include "shell/apple/input_events.hpp"
 #include "shell/apple/launch_settings.hpp"
@@ -87,6 +89,7 @@ public:
         [app run];
         const int status = loop_.finish();
         loop_.windows().release_all();
+        clear_badge();
         return status;
     }
 
@@ -107,7 +110,10 @@ public:
     }
 
     // Quit, logout and shutdown: the loop ends here; the system then ends the process.
-    void will_terminate() { loop_.finish(); }
+    void will_terminate() {
+        loop_.finish();
+        clear_badge();
+    }
 
     void opened(NSArray<NSURL*>* urls) {
         std::vector<std::string> texts;
@@ -131,15 +137,30 @@ private:
         const WindowId id = window->id();
         WebViewHooks web =
             hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, bridge::webkit_ipc_forward_js()) : WebViewHooks{};
+        web.app_badge = [this](AppBadge badge) {
+            if (auto changed = badge_.set(badge)) show_badge(*changed);
+        };
         std::unique_ptr<WebViewHost> web_view = create_web_view(window->ns_window(), spec, std::move(web), loop_,
                                                                 hooks_.page_events, spec.label, web_origin_of(spec));
         WindowRecord record = window->record();
         loop_.windows().insert(id, std::move(record), std::move(window), std::move(web_view));
     }
 
+    // The application's badge is the Dock tile's label.
+    static void show_badge(AppBadge badge) {
+        const std::optional<std::string> label = dock_badge_label(badge);
+        NSApp.dockTile.badgeLabel = label ? ns_string(*label) : nil;
+    }
+
+    // No badge outlives NESK.
+    void clear_badge() {
+        if (auto cleared = badge_.quit()) show_badge(*cleared);
+    }
+
     std::shared_ptr<const AppContext> context_;
     EventLoop& loop_;
     ShellHooks hooks_;
+    AppBadgeState badge_;
     NeskApplicationDelegate* delegate_ = nil;
     std::unique_ptr<RunLoopHooks> hooks_runloop_;
     std::unique_ptr<SystemThemeObserver> theme_observer_;

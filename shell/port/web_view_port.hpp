@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/http.hpp"
+#include "shell/port/app_badge.hpp"
 
 #include <functional>
 #include <optional>
@@ -48,6 +49,9 @@ struct InitScript {
 // really posted it (never taken from the message itself). Called on the main thread.
 using PageMessageHandler = std::function<void(std::string_view text, std::string_view frame_url)>;
 
+// Shows what the web client's page set as the application's badge. Called on the main thread.
+using AppBadgeSink = std::function<void(AppBadge)>;
+
 // Operations of a live web view. Main thread only.
 class WebViewHandle {
 public:
@@ -59,11 +63,13 @@ public:
     virtual std::optional<std::string> current_url() const = 0;
 };
 
-// Everything the bridge and the asset scheme hand the web view when it is created.
+// Everything the bridge and the asset scheme hand the web view when it is created, and where the
+// platform's application shows the badge.
 struct WebViewHooks {
     std::vector<SchemeRegistration> schemes;
     PageMessageHandler ipc_message;
     std::vector<InitScript> init_scripts;  // the bridge's page scripts, in installation order
+    AppBadgeSink app_badge;                // none: no page gets the Badging API
 };
 
 }  // namespace nesk

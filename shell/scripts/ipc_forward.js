@@ -1,1 +1,1 @@
-window.dispatchEvent(new CustomEvent('__nesk_ipc_message__', { detail: String(message) }))
+window.dispatchEvent(new CustomEvent(__RAW_event__, { detail: String(message) }))

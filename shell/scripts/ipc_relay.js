@@ -1,7 +1,8 @@
 ;(function () {
-  const post = window.webkit.messageHandlers.ipc.postMessage.bind(window.webkit.messageHandlers.ipc)
+  const handler = window.webkit.messageHandlers[__TEMPLATE_channel__]
+  const post = handler.postMessage.bind(handler)
   const location = window.location
-  window.addEventListener('__nesk_ipc_message__', function (event) {
+  window.addEventListener(__TEMPLATE_event__, function (event) {
     if (typeof event.detail !== 'string') return
     post({ text: event.detail, url: location.href })
   }, true)

@@ -522,3 +522,31 @@ class FakePortal(_FakeService):
 
 
 PORTAL_ENV = {"GTK_USE_PORTAL": "1"}
+
+
+class FakeLauncherEntryListener(_FakeService):
+    """fake_launcher_entry_listener.py on `bus`: the launcher-entry updates a dock would hear."""
+
+    what = "the launcher-entry listener"
+
+    def __init__(self, bus: SessionBus) -> None:
+        super().__init__("fake_launcher_entry_listener.py", bus, [])
+
+    def quiet_for(self, seconds: float) -> None:
+        """Fails when an update arrives within `seconds`."""
+        try:
+            update = self.calls.get(timeout=seconds)
+        except queue.Empty:
+            return
+        raise AssertionError(f"an unexpected launcher-entry update: {update}")
+
+
+def web_processes(root_pid: int) -> list[int]:
+    """The WebKit web content processes started by the program."""
+    out = subprocess.run(["ps", "-e", "-o", "pid=,sid=,comm="], capture_output=True, text=True).stdout
+    pids = []
+    for line in out.splitlines():
+        pid, sid, comm = line.split(None, 2)
+        if int(sid) == root_pid and comm.startswith("WebKitWebProces"):
+            pids.append(int(pid))
+    return pids

@@ -4,25 +4,13 @@ import glob
 import os
 import re
 import signal
-import subprocess
 import time
 import unittest
 
-from harness import ORIGIN, PORT, REPORT_JS, NeskTestCase, wait_for_stored, wait_until
+from harness import ORIGIN, PORT, REPORT_JS, NeskTestCase, wait_for_stored, wait_until, web_processes
 
 OTHER_ORIGIN = f"http://localhost:{PORT}"
 APP_ID = "chat.nesk-messenger.nesk"
-
-
-def web_processes(root_pid: int) -> list[int]:
-    """The WebKit web content processes started by the program."""
-    out = subprocess.run(["ps", "-e", "-o", "pid=,sid=,comm="], capture_output=True, text=True).stdout
-    pids = []
-    for line in out.splitlines():
-        pid, sid, comm = line.split(None, 2)
-        if int(sid) == root_pid and comm.startswith("WebKitWebProces"):
-            pids.append(int(pid))
-    return pids
 
 
 class StorageTest(NeskTestCase):

@@ -8,6 +8,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "shell/policy/app_badge.hpp"
 #include "shell/linux/desktop_notification.hpp"
 #include "shell/linux/ipc_relay.hpp"
 #include "shell/policy/mouse_buttons.hpp"
@@ -75,6 +76,9 @@ TEST(ScriptTemplate, AnExpressionLeavesOutTheLineBreakThatEndsItsFile) {
 // could see it. A new script needs its row.
 TEST(ScriptTemplate, EveryShellScriptMatchesTheValuesItIsRenderedWith) {
     const std::map<std::string_view, std::function<void()>> render_as_the_shell_does = {
+        {"app_badge", [] { app_badge_script("https://app.example/", "send"); }},
+        {"app_badge_relayed_send", [] { relayed_app_badge_send_js(); }},
+        {"app_badge_webkit_send", [] { webkit_app_badge_send_js(); }},
         {"history_button",
          [] {
              HistoryButtonEvent release;

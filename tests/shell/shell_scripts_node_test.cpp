@@ -8,16 +8,22 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "shell/policy/app_badge.hpp"
 #include "shell/linux/desktop_notification.hpp"
 #include "shell/linux/ipc_relay.hpp"
 
 namespace nesk {
 namespace {
 
-TEST(ShellScriptsInNode, RelayForwardingAndNotificationPermissionBehave) {
+TEST(ShellScriptsInNode, RelayForwardingNotificationPermissionAndBadgeBehave) {
+    // The web client as a deployment might write it: the scripts compare its origin.
+    const std::string_view web = "https://App.Example:443/chat";
     const boost::json::object doc{{"ipc_relay", ipc_relay_script()},
                                   {"ipc_forward", ipc_forward_js()},
-                                  {"settled_notification_permission", settled_notification_permission_script()}};
+                                  {"settled_notification_permission", settled_notification_permission_script()},
+                                  {"app_badge_relayed", *app_badge_script(web, relayed_app_badge_send_js())},
+                                  {"app_badge_webkit", *app_badge_script(web, webkit_app_badge_send_js())},
+                                  {"app_badge_relay", page_message_relay_script(kAppBadgeChannel)}};
     char path[] = "/tmp/nesk_shell_scriptsXXXXXX";
     const int fd = ::mkstemp(path);
     ASSERT_GE(fd, 0);

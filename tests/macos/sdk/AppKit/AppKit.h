@@ -21,4 +21,5 @@
 #import <AppKit/NSWindow.h>
 #import <AppKit/NSOpenPanel.h>
 #import <AppKit/NSRunningApplication.h>
+#import <AppKit/NSDockTile.h>
 #import <AppKit/NSApplication.h>

@@ -9,9 +9,11 @@
 //   https://developer.apple.com/documentation/appkit/nsapplication/orderfrontstandardaboutpanel(options:)
 //   https://developer.apple.com/documentation/appkit/nsapplication/aboutpaneloptionkey
 //   https://developer.apple.com/documentation/appkit/nsapplicationdelegate
+//   https://developer.apple.com/documentation/appkit/nsapplication/docktile
 #pragma once
 
 #import <AppKit/NSAppearance.h>
+#import <AppKit/NSDockTile.h>
 #import <AppKit/NSEvent.h>
 #import <AppKit/NSMenu.h>
 #import <AppKit/NSResponder.h>
@@ -46,6 +48,7 @@ extern NSAboutPanelOptionKey const NSAboutPanelOptionApplicationVersion
 @property(nullable, strong) NSMenu* servicesMenu;
 @property(nullable, strong) NSMenu* helpMenu;
 @property(readonly, getter=isRunning) BOOL running;
+@property(readonly, strong) NSDockTile* dockTile;
 
 - (void)run;
 - (void)stop:(nullable id)sender;

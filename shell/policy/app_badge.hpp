@@ -1,0 +1,51 @@
+// The application badge that the web client sets through the web's Badging API
+// (navigator.setAppBadge, navigator.clearAppBadge): which pages get the API, what they send to
+// the shell, and what the application's icon shows on each desktop.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/policy/page_message_channel.hpp"
+#include "shell/port/app_badge.hpp"
+
+namespace nesk {
+
+
+// The page-message channel of the badge, apart from the bridge's "ipc": its texts are no bridge
+// requests and never meet the access tables.
+inline constexpr PageMessageChannel kAppBadgeChannel{"appBadge", "__nesk_app_badge__"};
+
+// The page script, for the main frame only: defines navigator.setAppBadge and
+// navigator.clearAppBadge in documents of `web_origin` and nowhere else. `send_js` is the web
+// view's expression for a function that sends one text on kAppBadgeChannel. None when
+// `web_origin` names no origin, as no page is then the web client's.
+std::optional<std::string> app_badge_script(std::string_view web_origin, std::string_view send_js);
+
+// `send_js` for an engine whose badge messages go through a relay (kIpcRelayWorld).
+std::string relayed_app_badge_send_js();
+// `send_js` for an engine whose script messages tell their frame (WebKit on macOS).
+std::string webkit_app_badge_send_js();
+
+// What a page asked the icon to show: a text posted on kAppBadgeChannel by the frame at
+// `frame_url`. Only the main frame of the web client's origin is heard, the rule that decides
+// notifications and the camera too; a text the page script never sends is ignored as well.
+std::optional<AppBadge> app_badge_request(std::string_view text, std::string_view frame_url, bool main_frame,
+                                          std::string_view web_origin);
+
+// The badge across the run: the icon keeps what the page set last, through navigations, reloads
+// and a restarted web process, until the page sets another or NESK quits.
+class AppBadgeState {
+public:
+    // The page set `badge`: what the icon is to show, or none when it shows that already.
+    std::optional<AppBadge> set(AppBadge badge);
+    // NESK quits: what the icon is to show so that no badge outlives it; none when it shows none.
+    std::optional<AppBadge> quit();
+
+private:
+    AppBadge shown_;
+};
+
+}  // namespace nesk

@@ -61,6 +61,8 @@
 
 #include <vector>
 
+#include "shell/gtk/glib_ptr.hpp"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -296,37 +298,36 @@ gssize read_up_to(GInputStream* stream, std::uint8_t* into, std::size_t size) {
 
 void read_body(void* data) {
     auto& job = *static_cast<BodyJob*>(data);
-    GInputStream* stream = webkit_uri_scheme_request_get_http_body(job.request);
-    if (stream == nullptr) {
+    GlibPtr<GInputStream> stream(webkit_uri_scheme_request_get_http_body(job.request));
+    if (!stream) {
         job.result = BodyJob::Result::Read;  // no body at all
         return;
     }
     const std::size_t first = std::min(sizeof g_first_pass, job.max_bytes + 1);
-    gssize got = read_up_to(stream, g_first_pass, first);
+    gssize got = read_up_to(stream.get(), g_first_pass, first);
     if (got >= 0 && static_cast<std::size_t>(got) < first) {
         job.body->assign(g_first_pass, g_first_pass + got);
         job.result = BodyJob::Result::Read;
-        g_object_unref(stream);
         return;
     }
     // Longer: measure the rest through the stream, keeping nothing, before copying any of it.
     std::size_t length = got < 0 ? 0 : static_cast<std::size_t>(got);
     while (got >= 0 && length <= job.max_bytes) {
-        got = g_input_stream_skip(stream, job.max_bytes + 1 - length, nullptr, nullptr);
+        got = g_input_stream_skip(stream.get(), job.max_bytes + 1 - length, nullptr, nullptr);
         if (got <= 0) break;
         length += static_cast<std::size_t>(got);
     }
-    g_object_unref(stream);
+    stream.reset();
     if (got < 0) return;
     if (length > job.max_bytes) {
         job.result = BodyJob::Result::TooLarge;
         return;
     }
-    stream = webkit_uri_scheme_request_get_http_body(job.request);
-    if (stream == nullptr) return;
+    stream.reset(webkit_uri_scheme_request_get_http_body(job.request));
+    if (!stream) return;
     job.body->resize(length);
-    if (read_up_to(stream, job.body->data(), length) == static_cast<gssize>(length)) job.result = BodyJob::Result::Read;
-    g_object_unref(stream);
+    if (read_up_to(stream.get(), job.body->data(), length) == static_cast<gssize>(length))
+        job.result = BodyJob::Result::Read;
 }
 
 }  // namespace

@@ -7,6 +7,15 @@
 // Nothing in the request's method or headers tells such a body from plain bytes, and any page
 // can send one, so calling the accessor on the main thread would let a page end the shell.
 //
+// The engine fault. The accessor faults inside itself, before it returns a stream. The
+// accessor appeared in WebKitGTK 2.40; the fault is confirmed on 2.50.6, and versions before it
+// were not tried. EngineFault.TheBodyAccessorFaultsOnBlobBodies
+// (tests/gtk/engine_fault_test.cpp, the ctest "gtk.engine_fault", label "engine-fault") calls
+// the accessor on Blob bodies in a forked copy of the test process and expects that copy to die.
+// The day that test fails because the bodies were read, the installed engine has the fix:
+// from that version on, this reader and its process can go, and the accessor can be called on
+// the main thread.
+//
 // How. A long-lived child process, cloned with CLONE_VM so it shares this process's memory,
 // calls the accessor instead. It runs only while the main thread waits (asleep, or yielding
 // without touching anything thread-local), because it also shares the main thread's

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "config/desktop_identity.hpp"
+#include "shell/app/application_core.hpp"
 #include "shell/linux/data_folders.hpp"
 #include "shell/app/fatal.hpp"
 #include "shell/gtk/application_appearance.hpp"
+#include "shell/gtk/glib_ptr.hpp"
 #include "shell/gtk/launcher_entry.hpp"
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/menu.hpp"
@@ -36,19 +38,10 @@ GdkPixbuf* pixbuf_of(const std::optional<RgbaImage>& image) {
                                     nullptr);
 }
 
-class Application {
+class Application final : private ApplicationPlatform {
 public:
     Application(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks)
-        : context_(std::move(context)), loop_(loop), hooks_(std::move(hooks)) {}
-
-    ~Application() {
-        loop_.windows().release_all();
-        launcher_entry_.reset();
-        appearance_.reset();
-        source_.reset();
-        if (app_) g_object_unref(app_);
-        if (icon_) g_object_unref(icon_);
-    }
+        : context_(context), loop_(loop), core_(std::move(context), loop, std::move(hooks), *this) {}
 
     int run() {
         // Before the toolkit starts threads: it sets environment variables web content inherits.
@@ -61,51 +54,47 @@ public:
 
         const char* id =
             g_application_id_is_valid(desktop.application_id.c_str()) ? desktop.application_id.c_str() : nullptr;
-        app_ = gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS);
+        app_.reset(gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS));
         // Known to the desktop's session manager, whose session end quits through the same path.
-        g_object_set(app_, "register-session", TRUE, nullptr);
-        g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
+        g_object_set(app_.get(), "register-session", TRUE, nullptr);
+        g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
         register_application();
 
-        if (g_application_get_is_remote(G_APPLICATION(app_))) {
+        if (g_application_get_is_remote(application())) {
             // Another NESK already runs in this session: it presents its window on "activate".
-            g_application_run(G_APPLICATION(app_), 0, nullptr);
+            g_application_run(application(), 0, nullptr);
             return 0;
         }
 
-        wake_accessibility_bus(g_application_get_dbus_connection(G_APPLICATION(app_)));
-        source_ = std::make_unique<MainLoopSource>(loop_);
-        loop_.attach({.wake = [] { MainLoopSource::wake(); }, .stop = [this] { g_application_quit(G_APPLICATION(app_)); }});
-        loop_.set_page_event_sink(hooks_.page_events);
-        loop_.set_close_listener_query(hooks_.close_listener_registered);
-        loop_.set_handler([this](LifecycleEvent& event) {
-            if (std::holds_alternative<lifecycle::Ready>(event))
-                create_configured_windows(context_->config, [this](const WindowSpec& spec) { create_window(spec); });
-        });
-
-        // Logging out or shutting down ends the program as Quit does: the desktop's session
-        // manager (through the toolkit) or the system sends SIGTERM.
-        const guint sigterm = g_unix_signal_add(SIGTERM, &Application::on_terminate_signal, this);
-
-        // The application ends when the event loop says so, never because its last window went.
-        g_application_hold(G_APPLICATION(app_));
-        g_application_run(G_APPLICATION(app_), 0, nullptr);
-        g_source_remove(sigterm);
-        const int status = loop_.finish();
-        loop_.windows().release_all();
-        // No badge outlives NESK.
-        launcher_entry_.reset();
-        return status;
+        wake_accessibility_bus(g_application_get_dbus_connection(application()));
+        return core_.run();
     }
 
 private:
+    GApplication* application() const { return G_APPLICATION(app_.get()); }
+
+    EventLoop::Port attach_run_loop() override {
+        source_ = std::make_unique<MainLoopSource>(loop_);
+        return {.wake = [] { MainLoopSource::wake(); }, .stop = [this] { g_application_quit(application()); }};
+    }
+
+    void run_until_stopped() override {
+        // Logging out or shutting down ends the program as Quit does: the desktop's session
+        // manager (through the toolkit) or the system sends SIGTERM.
+        const guint sigterm = g_unix_signal_add(SIGTERM, &Application::on_terminate_signal, this);
+        // The application ends when the event loop says so, never because its last window went.
+        g_application_hold(application());
+        g_application_run(application(), 0, nullptr);
+        g_source_remove(sigterm);
+    }
+
     void register_application() {
         GError* error = nullptr;
-        if (g_application_register(G_APPLICATION(app_), nullptr, &error)) return;
+        if (g_application_register(application(), nullptr, &error)) return;
         // A session bus that refuses the name: run as a copy of our own rather than not at all.
         g_clear_error(&error);
-        g_application_set_flags(G_APPLICATION(app_), G_APPLICATION_NON_UNIQUE);
-        if (g_application_register(G_APPLICATION(app_), nullptr, &error)) return;
+        g_application_set_flags(application(), G_APPLICATION_NON_UNIQUE);
+        if (g_application_register(application(), nullptr, &error)) return;
         std::string message = error ? error->message : "unknown error";
         g_clear_error(&error);
         fail_run(message);
@@ -141,40 +130,56 @@ private:
         if (g_strcmp0(g_get_prgname(), desktop.program_name.c_str()) == 0)
             gdk_set_program_class(desktop.window_class.c_str());
         menu_ = build_application_menu(context_->identity);
-        icon_ = pixbuf_of(context_->defaultWindowIcon);
-        if (icon_) gtk_window_set_default_icon(icon_);
+        icon_.reset(pixbuf_of(context_->defaultWindowIcon));
+        if (icon_) gtk_window_set_default_icon(icon_.get());
         appearance_ = std::make_unique<DesktopAppearanceWatcher>(
-            g_application_get_dbus_connection(G_APPLICATION(app_)),
+            g_application_get_dbus_connection(application()),
             [this](Theme theme) { loop_.system_theme_observed(theme); });
-        launcher_entry_ =
-            std::make_unique<LauncherEntry>(g_application_get_dbus_connection(G_APPLICATION(app_)), desktop);
+        launcher_entry_ = std::make_unique<LauncherEntry>(g_application_get_dbus_connection(application()), desktop);
         loop_.launch_finished();
     }
 
-    void create_window(const WindowSpec& spec) {
+    NewNativeWindow create_native_window(const WindowSpec& spec, const WindowAttributes& attributes) override {
         // Before anything of the engine or the window starts: given a folder it cannot create,
         // the engine aborts inside its own start after a screenful of warnings.
         if (auto problem = prepare_data_folders(web_data_folders(choose_data_store(spec), g_get_user_data_dir(),
                                                                  g_get_user_cache_dir(), context_->identity.identifier)))
             throw std::runtime_error(*problem);
-        auto window = std::make_unique<Window>(app_, window_attributes(spec), loop_, icon_);
+        auto window = std::make_unique<Window>(app_.get(), attributes, loop_, icon_.get());
         const WindowId id = window->id();
-        install_menu(app_, window->gtk_window(), window->menu_container(), menu_, menu_actions(id));
-        // The window appears first and its web view is built in it afterwards: the user sees the
-        // window as soon as the display can show it, not after the engine has started. The
-        // web view takes the keyboard focus when it is first shown.
-        window->show();
-        gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window->gtk_window())));
-        WebViewHooks web = hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, ipc_forward_js()) : WebViewHooks{};
-        web.app_badge = [this](AppBadge badge) {
+        return {id, std::move(window)};
+    }
+
+    void install_window_menu(NativeWindow& native, WindowId id) override {
+        auto& window = static_cast<Window&>(native);
+        install_menu(app_.get(), window.gtk_window(), window.menu_container(), menu_, menu_actions(id));
+    }
+
+    void show_before_content(NativeWindow& native) override {
+        auto& window = static_cast<Window&>(native);
+        // The web view takes the keyboard focus when it is first shown.
+        window.show();
+        gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window.gtk_window())));
+    }
+
+    std::string ipc_forward_js() const override { return nesk::ipc_forward_js(); }
+
+    std::unique_ptr<WebViewHandle> create_web_view(NativeWindow& native, const WindowSpec& spec, WebViewHooks hooks,
+                                                   const PageEventSink& page_events,
+                                                   std::string_view web_origin) override {
+        auto& window = static_cast<Window&>(native);
+        hooks.app_badge = [this](AppBadge badge) {
             if (launcher_entry_) launcher_entry_->show(badge);
         };
-        std::unique_ptr<WebViewHost> web_view =
-            create_web_view(window->gtk_window(), spec, std::move(web), loop_, hooks_.page_events, spec.label,
-                            context_->identity, web_origin_of(spec));
-        window->set_content(web_view->widget());
-        WindowRecord record = window->record(spec.theme.value_or(appearance_->current()));
-        loop_.windows().insert(id, std::move(record), std::move(window), std::move(web_view));
+        std::unique_ptr<WebViewHost> web_view = gtk::create_web_view(window.gtk_window(), spec, std::move(hooks), loop_,
+                                                                     page_events, spec.label, context_->identity,
+                                                                     web_origin);
+        window.set_content(web_view->widget());
+        return web_view;
+    }
+
+    WindowRecord window_record(const NativeWindow& native, const WindowSpec& spec) const override {
+        return static_cast<const Window&>(native).record(spec.theme.value_or(appearance_->current()));
     }
 
     // Every native window in the store is this adapter's.
@@ -200,13 +205,16 @@ private:
 
     std::shared_ptr<const AppContext> context_;
     EventLoop& loop_;
-    ShellHooks hooks_;
-    GtkApplication* app_ = nullptr;
-    GdkPixbuf* icon_ = nullptr;
+    // Released in the reverse of this order: the windows (through the core) first, then the
+    // badge (no badge outlives NESK), the appearance watcher, the main-loop source, the
+    // application and the icon they used.
+    GlibPtr<GdkPixbuf> icon_;
+    GlibPtr<GtkApplication> app_;
     std::unique_ptr<MainLoopSource> source_;
     std::unique_ptr<DesktopAppearanceWatcher> appearance_;
     std::unique_ptr<LauncherEntry> launcher_entry_;  // the application's badge, from launch to quit
     MenuModel menu_;
+    ApplicationCore core_;
 };
 
 }  // namespace

@@ -57,10 +57,10 @@ DesktopAppearanceWatcher::DesktopAppearanceWatcher(GDBusConnection* session_bus,
     : settings_(gtk_settings_get_default()), on_change_(std::move(on_change)) {
     DesktopAppearance desktop = toolkit_appearance(settings_);
     if (session_bus) {
-        bus_ = G_DBUS_CONNECTION(g_object_ref(session_bus));
-        desktop.portal_color_scheme = read_portal(bus_);
+        bus_.reset(G_DBUS_CONNECTION(g_object_ref(session_bus)));
+        desktop.portal_color_scheme = read_portal(bus_.get());
         portal_subscription_ = g_dbus_connection_signal_subscribe(
-            bus_, kPortalName, kSettingsInterface, "SettingChanged", kPortalPath, kNamespace,
+            bus_.get(), kPortalName, kSettingsInterface, "SettingChanged", kPortalPath, kNamespace,
             G_DBUS_SIGNAL_FLAGS_NONE, on_portal_signal, this, nullptr);
     }
     tracker_.emplace(std::move(desktop));
@@ -73,10 +73,7 @@ DesktopAppearanceWatcher::DesktopAppearanceWatcher(GDBusConnection* session_bus,
 
 DesktopAppearanceWatcher::~DesktopAppearanceWatcher() {
     if (settings_) g_signal_handlers_disconnect_by_data(settings_, this);
-    if (bus_) {
-        if (portal_subscription_) g_dbus_connection_signal_unsubscribe(bus_, portal_subscription_);
-        g_object_unref(bus_);
-    }
+    if (bus_ && portal_subscription_) g_dbus_connection_signal_unsubscribe(bus_.get(), portal_subscription_);
 }
 
 void DesktopAppearanceWatcher::apply(DesktopThemeTracker::Step step) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "shell/linux/desktop_theme.hpp"
+#include "shell/gtk/glib_ptr.hpp"
 
 namespace nesk::gtk {
 
@@ -30,7 +31,7 @@ private:
     void apply(DesktopThemeTracker::Step step);
 
     GtkSettings* settings_ = nullptr;
-    GDBusConnection* bus_ = nullptr;
+    GlibPtr<GDBusConnection> bus_;
     guint portal_subscription_ = 0;
     std::optional<DesktopThemeTracker> tracker_;
     std::function<void(Theme)> on_change_;

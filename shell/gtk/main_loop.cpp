@@ -54,17 +54,15 @@ constexpr gint kPriority = G_PRIORITY_HIGH - 100;
 
 MainLoopSource::MainLoopSource(EventLoop& loop) {
     assert_main_thread("The main loop source");
-    source_ = g_source_new(&kFuncs, sizeof(LoopSource));
-    reinterpret_cast<LoopSource*>(source_)->loop = &loop;
-    g_source_set_priority(source_, kPriority);
-    g_source_set_name(source_, "nesk event loop");
-    g_source_attach(source_, nullptr);
+    source_.reset(g_source_new(&kFuncs, sizeof(LoopSource)));
+    reinterpret_cast<LoopSource*>(source_.get())->loop = &loop;
+    g_source_set_priority(source_.get(), kPriority);
+    g_source_set_name(source_.get(), "nesk event loop");
+    g_source_attach(source_.get(), nullptr);
 }
 
-MainLoopSource::~MainLoopSource() {
-    g_source_destroy(source_);
-    g_source_unref(source_);
-}
+// Detached from the main context here; the holder then lets the source go.
+MainLoopSource::~MainLoopSource() { g_source_destroy(source_.get()); }
 
 void MainLoopSource::wake() { g_main_context_wakeup(nullptr); }
 

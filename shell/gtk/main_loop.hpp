@@ -5,6 +5,7 @@
 #include <glib.h>
 
 #include "shell/app/event_loop.hpp"
+#include "shell/gtk/glib_ptr.hpp"
 
 namespace nesk::gtk {
 
@@ -20,7 +21,7 @@ public:
     static void wake();
 
 private:
-    GSource* source_ = nullptr;
+    GlibPtr<GSource, g_source_unref> source_;
 };
 
 }  // namespace nesk::gtk

@@ -9,6 +9,7 @@
 
 #include "shell/app/fatal.hpp"
 #include "shell/gtk/editing.hpp"
+#include "shell/gtk/glib_ptr.hpp"
 #include "shell/gtk/web_view.hpp"
 #include "shell/linux/menu_linux.hpp"
 
@@ -164,10 +165,10 @@ PressedKey pressed_key(GtkWidget* widget, const GdkEventKey* event) {
     guint* keyvals = nullptr;
     gint n = 0;
     if (!gdk_keymap_get_entries_for_keycode(keymap, event->hardware_keycode, &keys, &keyvals, &n)) return pressed;
+    const GlibPtr<GdkKeymapKey, g_free> owned_keys(keys);
+    const GlibPtr<guint, g_free> owned_keyvals(keyvals);
     gint max_group = -1;
     for (gint i = 0; i < n; ++i) max_group = std::max(max_group, keys[i].group);
-    g_free(keys);
-    g_free(keyvals);
     for (gint group = 0; group <= max_group; ++group) {
         if (group == event->group) continue;
         guint keyval = 0;

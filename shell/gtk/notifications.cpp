@@ -30,6 +30,11 @@ GVariant* notify_parameters(const NotifyRequest& r) {
                          r.summary.c_str(), r.body.c_str(), &actions, &hints, r.expire_timeout);
 }
 
+// A list of origins and the origins in it.
+void free_origins(GList* origins) {
+    g_list_free_full(origins, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+}
+
 // A finished call's reply (null on failure); nullopt when it was cancelled because the
 // notifications went away, in which case nothing of theirs may be touched.
 std::optional<GlibPtr<GVariant, g_variant_unref>> finish_call(GObject* source, GAsyncResult* result) {
@@ -46,8 +51,8 @@ void grant_notifications_at_start(WebKitWebContext* context, std::string_view we
     GList* allowed = nullptr;
     for (const std::string& origin : notification_origins_granted_at_start(web_origin))
         allowed = g_list_append(allowed, webkit_security_origin_new_for_uri(origin.c_str()));
+    const GlibPtr<GList, free_origins> owned(allowed);
     webkit_web_context_initialize_notification_permissions(context, allowed, nullptr);
-    g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
     // Web processes started later ask again through this signal; connected once per context.
     static const char* const kConnected = "nesk-notification-permissions";
     if (g_object_get_data(G_OBJECT(context), kConnected) == nullptr) {
@@ -80,15 +85,17 @@ DesktopNotifications::DesktopNotifications(WebKitWebView* view, GtkWindow* windo
     assert_main_thread("show desktop notifications");
     // The application's own session-bus connection: no bus of our own is started when it has none.
     if (GApplication* app = g_application_get_default()) {
-        if (GDBusConnection* bus = g_application_get_dbus_connection(app)) bus_ = G_DBUS_CONNECTION(g_object_ref(bus));
+        if (GDBusConnection* bus = g_application_get_dbus_connection(app))
+            bus_.reset(G_DBUS_CONNECTION(g_object_ref(bus)));
     }
-    view_handlers_.push_back(g_signal_connect(view_, "show-notification", G_CALLBACK(&DesktopNotifications::on_show), this));
     view_handlers_.push_back(
-        g_signal_connect(view_, "load-changed", G_CALLBACK(&DesktopNotifications::on_load_changed), this));
+        g_signal_connect(view_.get(), "show-notification", G_CALLBACK(&DesktopNotifications::on_show), this));
+    view_handlers_.push_back(
+        g_signal_connect(view_.get(), "load-changed", G_CALLBACK(&DesktopNotifications::on_load_changed), this));
     if (!bus_) return;
     for (const char* signal : {"ActionInvoked", "NotificationClosed", "ActivationToken"}) {
-        subscriptions_.push_back(g_dbus_connection_signal_subscribe(bus_, kService, kInterface, signal, kPath, nullptr,
-                                                                    G_DBUS_SIGNAL_FLAGS_NONE,
+        subscriptions_.push_back(g_dbus_connection_signal_subscribe(bus_.get(), kService, kInterface, signal, kPath,
+                                                                    nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
                                                                     &DesktopNotifications::on_signal, this, nullptr));
     }
     // A service that is not running yet is not started for this: it starts with the first
@@ -97,21 +104,16 @@ DesktopNotifications::DesktopNotifications(WebKitWebView* view, GtkWindow* windo
 }
 
 DesktopNotifications::~DesktopNotifications() {
-    g_cancellable_cancel(cancellable_);
-    g_object_unref(cancellable_);
-    for (gulong h : view_handlers_) g_signal_handler_disconnect(view_, h);
-    for (auto& [id, notification] : live_) {
-        g_signal_handlers_disconnect_by_data(notification, this);
-        g_object_unref(notification);
-    }
+    g_cancellable_cancel(cancellable_.get());
+    for (gulong h : view_handlers_) g_signal_handler_disconnect(view_.get(), h);
+    for (auto& [id, notification] : live_) g_signal_handlers_disconnect_by_data(notification.get(), this);
+    live_.clear();
     if (bus_) {
-        for (guint s : subscriptions_) g_dbus_connection_signal_unsubscribe(bus_, s);
+        for (guint s : subscriptions_) g_dbus_connection_signal_unsubscribe(bus_.get(), s);
         // The window goes: its notifications would lead nowhere.
         for (NotificationTracker::DesktopId id : tracker_.page_replaced().desktop) withdraw(id);
-        g_dbus_connection_flush_sync(bus_, nullptr, nullptr);
-        g_object_unref(bus_);
+        g_dbus_connection_flush_sync(bus_.get(), nullptr, nullptr);
     }
-    g_object_unref(view_);
 }
 
 gboolean DesktopNotifications::on_show(WebKitWebView* view, WebKitNotification* notification, gpointer data) {
@@ -128,7 +130,7 @@ gboolean DesktopNotifications::on_show(WebKitWebView* view, WebKitNotification* 
 void DesktopNotifications::show(WebKitNotification* notification) {
     const NotificationTracker::PageId id = webkit_notification_get_id(notification);
     forget(id);
-    live_[id] = WEBKIT_NOTIFICATION(g_object_ref(notification));
+    live_[id].reset(WEBKIT_NOTIFICATION(g_object_ref(notification)));
     g_signal_connect(notification, "closed", G_CALLBACK(&DesktopNotifications::on_page_closed), this);
     tracker_.shown(id);
     if (!bus_) {
@@ -145,20 +147,21 @@ void DesktopNotifications::show(WebKitNotification* notification) {
 
 void DesktopNotifications::ask_capabilities(GDBusCallFlags flags,
                                             std::optional<NotificationTracker::PageId> then_notify) {
-    g_dbus_connection_call(bus_, kService, kPath, kInterface, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
-                           flags, -1, cancellable_, &DesktopNotifications::on_capabilities,
+    g_dbus_connection_call(bus_.get(), kService, kPath, kInterface, "GetCapabilities", nullptr,
+                           G_VARIANT_TYPE("(as)"), flags, -1, cancellable_.get(),
+                           &DesktopNotifications::on_capabilities,
                            new PendingCall{this, then_notify.value_or(0), then_notify.has_value()});
 }
 
 void DesktopNotifications::notify(NotificationTracker::PageId id) {
     auto it = live_.find(id);
     if (it == live_.end()) return;  // closed by the page while the service was asked
-    const gchar* title = webkit_notification_get_title(it->second);
-    const gchar* body = webkit_notification_get_body(it->second);
+    const gchar* title = webkit_notification_get_title(it->second.get());
+    const gchar* body = webkit_notification_get_body(it->second.get());
     const NotifyRequest request =
         notify_request(PageNotification{title ? title : "", body ? body : ""}, desktop_, body_markup_);
-    g_dbus_connection_call(bus_, kService, kPath, kInterface, "Notify", notify_parameters(request),
-                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_,
+    g_dbus_connection_call(bus_.get(), kService, kPath, kInterface, "Notify", notify_parameters(request),
+                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(),
                            &DesktopNotifications::on_notify_reply, new PendingCall{this, id});
 }
 
@@ -221,7 +224,8 @@ void DesktopNotifications::on_signal(GDBusConnection*, const gchar*, const gchar
         g_variant_get(params, "(u&s)", &id, &action);
         if (auto page = self->tracker_.action_invoked(id, action)) {
             self->present_window(id);
-            if (auto it = self->live_.find(*page); it != self->live_.end()) webkit_notification_clicked(it->second);
+            if (auto it = self->live_.find(*page); it != self->live_.end())
+                webkit_notification_clicked(it->second.get());
         }
     } else if (g_strcmp0(signal, "NotificationClosed") == 0 && g_variant_is_of_type(params, G_VARIANT_TYPE("(uu)"))) {
         guint32 id = 0, reason = 0;
@@ -238,14 +242,14 @@ void DesktopNotifications::on_signal(GDBusConnection*, const gchar*, const gchar
 
 void DesktopNotifications::withdraw(NotificationTracker::DesktopId id) {
     if (!bus_) return;
-    g_dbus_connection_call(bus_, kService, kPath, kInterface, "CloseNotification", g_variant_new("(u)", id), nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+    g_dbus_connection_call(bus_.get(), kService, kPath, kInterface, "CloseNotification", g_variant_new("(u)", id),
+                           nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
 }
 
 void DesktopNotifications::close_in_page(NotificationTracker::PageId id) {
     auto it = live_.find(id);
     if (it == live_.end()) return;
-    GlibPtr<WebKitNotification> notification(WEBKIT_NOTIFICATION(g_object_ref(it->second)));
+    GlibPtr<WebKitNotification> notification(WEBKIT_NOTIFICATION(g_object_ref(it->second.get())));
     // Delivers "close" to the page; our "closed" handler then lets the notification go.
     webkit_notification_close(notification.get());
     forget(id);
@@ -254,8 +258,7 @@ void DesktopNotifications::close_in_page(NotificationTracker::PageId id) {
 void DesktopNotifications::forget(NotificationTracker::PageId id) {
     auto it = live_.find(id);
     if (it == live_.end()) return;
-    g_signal_handlers_disconnect_by_data(it->second, this);
-    g_object_unref(it->second);
+    g_signal_handlers_disconnect_by_data(it->second.get(), this);
     live_.erase(it);
 }
 

@@ -14,6 +14,7 @@
 #include "config/app_identity.hpp"
 #include "config/desktop_identity.hpp"
 #include "shell/linux/desktop_notification.hpp"
+#include "shell/gtk/glib_ptr.hpp"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;
@@ -57,18 +58,18 @@ private:
     void forget(NotificationTracker::PageId id);
     void present_window(NotificationTracker::DesktopId id);
 
-    WebKitWebView* view_;
+    GlibPtr<WebKitWebView> view_;
     GtkWindow* window_;
     DesktopIdentity desktop_;
     std::string web_origin_;
-    GDBusConnection* bus_ = nullptr;
-    GCancellable* cancellable_ = nullptr;
+    GlibPtr<GDBusConnection> bus_;
+    GlibPtr<GCancellable> cancellable_;
     std::vector<guint> subscriptions_;
     std::vector<gulong> view_handlers_;
     bool body_markup_ = true;  // escape until the service says it reads plain text
     bool capabilities_known_ = false;
     NotificationTracker tracker_;
-    std::map<NotificationTracker::PageId, WebKitNotification*> live_;
+    std::map<NotificationTracker::PageId, GlibPtr<WebKitNotification>> live_;
     std::map<NotificationTracker::DesktopId, std::string> activation_tokens_;
 };
 

@@ -7,6 +7,12 @@
 #include "shell/linux/engine_ui.hpp"
 
 namespace nesk::gtk {
+namespace {
+
+// The chooser's list of file names and the names in it.
+void free_file_names(GSList* names) { g_slist_free_full(names, g_free); }
+
+}  // namespace
 
 PageUiDelegate::PageUiDelegate(GtkWindow* window, WebKitWebView* view, std::function<std::string()> committed_url,
                                std::string_view web_origin)
@@ -48,12 +54,11 @@ gboolean PageUiDelegate::on_file_chooser(WebKitWebView*, WebKitFileChooserReques
                                          webkit_file_chooser_request_get_select_multiple(request));
     // No filter: the page's accept attribute does not narrow what the user may pick.
     if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser.get())) == GTK_RESPONSE_ACCEPT) {
-        GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(chooser.get()));
+        const GlibPtr<GSList, free_file_names> names(gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(chooser.get())));
         std::vector<const gchar*> files;
-        for (GSList* n = names; n != nullptr; n = n->next) files.push_back(static_cast<const gchar*>(n->data));
+        for (GSList* n = names.get(); n != nullptr; n = n->next) files.push_back(static_cast<const gchar*>(n->data));
         files.push_back(nullptr);
         webkit_file_chooser_request_select_files(request, files.data());
-        g_slist_free_full(names, g_free);
     } else {
         webkit_file_chooser_request_cancel(request);
     }

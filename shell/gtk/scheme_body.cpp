@@ -7,6 +7,15 @@
 // Nothing in the request's method or headers tells such a body from plain bytes, and any page
 // can send one, so calling the accessor on the main thread would let a page end the shell.
 //
+// The engine fault. The accessor faults inside itself, before it returns a stream. The
+// accessor appeared in WebKitGTK 2.40; the fault is confirmed on 2.50.6, and versions before it
+// were not tried. EngineFault.TheBodyAccessorFaultsOnBlobBodies
+// (tests/gtk/engine_fault_test.cpp, the ctest "gtk.engine_fault", label "engine-fault") calls
+// the accessor on Blob bodies in a forked copy of the test process and expects that copy to die.
+// The day that test fails because the bodies were read, the installed engine has the fix:
+// from that version on, this reader and its process can go, and the accessor can be called on
+// the main thread.
+//
 // How. A long-lived child process, cloned with CLONE_VM so it shares this process's memory,
 // calls the accessor instead. It runs only while the main thread waits (asleep, or yielding
 // without touching anything thread-local), because it also shares the main thread's
@@ -60,6 +69,8 @@
 #include <unistd.h>
 
 #include <vector>
+
+#include "shell/gtk/glib_ptr.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -296,37 +307,36 @@ gssize read_up_to(GInputStream* stream, std::uint8_t* into, std::size_t size) {
 
 void read_body(void* data) {
     auto& job = *static_cast<BodyJob*>(data);
-    GInputStream* stream = webkit_uri_scheme_request_get_http_body(job.request);
-    if (stream == nullptr) {
+    GlibPtr<GInputStream> stream(webkit_uri_scheme_request_get_http_body(job.request));
+    if (!stream) {
         job.result = BodyJob::Result::Read;  // no body at all
         return;
     }
     const std::size_t first = std::min(sizeof g_first_pass, job.max_bytes + 1);
-    gssize got = read_up_to(stream, g_first_pass, first);
+    gssize got = read_up_to(stream.get(), g_first_pass, first);
     if (got >= 0 && static_cast<std::size_t>(got) < first) {
         job.body->assign(g_first_pass, g_first_pass + got);
         job.result = BodyJob::Result::Read;
-        g_object_unref(stream);
         return;
     }
     // Longer: measure the rest through the stream, keeping nothing, before copying any of it.
     std::size_t length = got < 0 ? 0 : static_cast<std::size_t>(got);
     while (got >= 0 && length <= job.max_bytes) {
-        got = g_input_stream_skip(stream, job.max_bytes + 1 - length, nullptr, nullptr);
+        got = g_input_stream_skip(stream.get(), job.max_bytes + 1 - length, nullptr, nullptr);
         if (got <= 0) break;
         length += static_cast<std::size_t>(got);
     }
-    g_object_unref(stream);
+    stream.reset();
     if (got < 0) return;
     if (length > job.max_bytes) {
         job.result = BodyJob::Result::TooLarge;
         return;
     }
-    stream = webkit_uri_scheme_request_get_http_body(job.request);
-    if (stream == nullptr) return;
+    stream.reset(webkit_uri_scheme_request_get_http_body(job.request));
+    if (!stream) return;
     job.body->resize(length);
-    if (read_up_to(stream, job.body->data(), length) == static_cast<gssize>(length)) job.result = BodyJob::Result::Read;
-    g_object_unref(stream);
+    if (read_up_to(stream.get(), job.body->data(), length) == static_cast<gssize>(length))
+        job.result = BodyJob::Result::Read;
 }
 
 }  // namespace

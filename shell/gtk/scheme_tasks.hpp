@@ -1,13 +1,11 @@
-// The custom schemes of one web context: each request becomes an open task that the scheme's
-// handler answers through a responder, from any thread, at most once. Answers given on the
-// main thread finish the task at once; answers from other threads travel through the event
-// loop's posted queue, in the order they were given.
+// The custom schemes of one web context: the scheme's handler answers each request through a
+// responder, from any thread, at most once; an answer to a request the engine has stopped is
+// dropped. Answers given on the main thread finish the request at once; answers from other
+// threads travel through the event loop's posted queue, in the order they were given.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -25,14 +23,12 @@ public:
     static std::shared_ptr<SchemeTasks> install(WebKitWebContext* context, std::vector<SchemeRegistration> schemes,
                                                 EventLoop& loop);
 
-    ~SchemeTasks();
     SchemeTasks(const SchemeTasks&) = delete;
     SchemeTasks& operator=(const SchemeTasks&) = delete;
 
-    // Open tasks, for tests and diagnostics.
-    std::size_t open_tasks() const { return open_.size(); }
-
 private:
+    // A scheme's handler is called only while its SchemeTasks lives: a request that arrives after
+    // the web view let it go reaches none.
     struct Scheme {
         std::weak_ptr<SchemeTasks> owner;
         SchemeRegistration registration;
@@ -40,16 +36,8 @@ private:
 
     explicit SchemeTasks(EventLoop& loop) : loop_(loop), main_thread_(std::this_thread::get_id()) {}
     static void on_request(WebKitURISchemeRequest* request, gpointer scheme);
-    static void on_request_finalized(gpointer data, GObject* gone);
     void start(WebKitURISchemeRequest* request, const SchemeRegistration& registration);
-    void answer(std::uint64_t task, HttpResponse response);
-    void forget(std::uint64_t task);
 
-    // Open tasks by identity. The engine owns the requests; a request it stops is finalized
-    // and leaves the table, so a late answer finds nothing.
-    std::map<std::uint64_t, WebKitURISchemeRequest*> open_;
-    std::uint64_t next_task_ = 1;
-    std::weak_ptr<SchemeTasks> self_;
     EventLoop& loop_;
     std::thread::id main_thread_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/app/fatal.hpp"
+#include "shell/gtk/glib_ptr.hpp"
 
 namespace nesk::gtk {
 namespace {
@@ -139,15 +140,14 @@ void Window::set_inner_size(LogicalSize size) {
 
 int Window::chrome_height() const {
     int height = 0;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(frame_));
-    for (GList* c = children; c; c = c->next) {
+    const GlibPtr<GList, g_list_free> children(gtk_container_get_children(GTK_CONTAINER(frame_)));
+    for (GList* c = children.get(); c; c = c->next) {
         GtkWidget* child = GTK_WIDGET(c->data);
         if (child == GTK_WIDGET(content_) || !gtk_widget_get_visible(child)) continue;
         int natural = 0;
         gtk_widget_get_preferred_height(child, nullptr, &natural);
         height += natural;
     }
-    g_list_free(children);
     return height;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bridge/page_scripts.hpp"
+#include "shell/app/application_core.hpp"
 #include "shell/apple/dock_badge.hpp"
 #include "shell/policy/app_badge.hpp"
 #include "shell/app/fatal.hpp"
@@ -55,29 +56,18 @@ class Application;
 
 namespace nesk::macos {
 
-class Application {
+class Application final : private ApplicationPlatform {
 public:
     Application(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks)
-        : context_(std::move(context)), loop_(loop), hooks_(std::move(hooks)) {}
-
-    ~Application() { loop_.windows().release_all(); }
+        : context_(context), loop_(loop), core_(std::move(context), loop, std::move(hooks), *this) {}
 
     int run() {
         NSApplication* app = [NeskApplication sharedApplication];
         delegate_ = [[NeskApplicationDelegate alloc] initWithApplication:this];
         app.delegate = delegate_;
-
-        hooks_runloop_ = std::make_unique<RunLoopHooks>(loop_);
-        loop_.attach({.wake = [] { RunLoopHooks::wake(); }, .stop = [] { RunLoopHooks::stop_application(); }});
-        loop_.set_page_event_sink(hooks_.page_events);
-        loop_.set_close_listener_query(hooks_.close_listener_registered);
         // One observer for the application: the core tells which windows follow the system.
-        theme_observer_ = std::make_unique<SystemThemeObserver>([this] { loop_.system_theme_observed(system_theme()); });
-        loop_.set_handler([this](LifecycleEvent& event) {
-            if (std::holds_alternative<lifecycle::Ready>(event))
-                create_configured_windows(context_->config, [this](const WindowSpec& spec) { create_window(spec); });
-        });
-
+        theme_observer_ =
+            std::make_unique<SystemThemeObserver>([this] { loop_.system_theme_observed(system_theme()); });
         // The menu is built and installed before the run, and stays for the process's life.
         try {
             const MenuModel model = build_default_menu(context_->identity, localized_application_name());
@@ -85,10 +75,7 @@ public:
         } catch (const std::exception& e) {
             fail_run(e.what());
         }
-
-        [app run];
-        const int status = loop_.finish();
-        loop_.windows().release_all();
+        const int status = core_.run();
         clear_badge();
         return status;
     }
@@ -132,18 +119,39 @@ public:
     bool reopen(bool has_visible_windows) { return loop_.reopen(has_visible_windows); }
 
 private:
-    void create_window(const WindowSpec& spec) {
-        auto window = std::make_unique<Window>(window_attributes(spec), loop_);
+    EventLoop::Port attach_run_loop() override {
+        hooks_runloop_ = std::make_unique<RunLoopHooks>(loop_);
+        return {.wake = [] { RunLoopHooks::wake(); }, .stop = [] { RunLoopHooks::stop_application(); }};
+    }
+
+    void run_until_stopped() override { [NSApp run]; }
+
+    // The window shows itself when built; its one menu bar is the application's.
+    NewNativeWindow create_native_window(const WindowSpec&, const WindowAttributes& attributes) override {
+        auto window = std::make_unique<Window>(attributes, loop_);
         const WindowId id = window->id();
-        WebViewHooks web =
-            hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, bridge::webkit_ipc_forward_js()) : WebViewHooks{};
-        web.app_badge = [this](AppBadge badge) {
+        return {id, std::move(window)};
+    }
+
+    void install_window_menu(NativeWindow&, WindowId) override {}
+
+    void show_before_content(NativeWindow&) override {}
+
+    std::string ipc_forward_js() const override { return std::string(bridge::webkit_ipc_forward_js()); }
+
+    std::unique_ptr<WebViewHandle> create_web_view(NativeWindow& native, const WindowSpec& spec, WebViewHooks hooks,
+                                                   const PageEventSink& page_events,
+                                                   std::string_view web_origin) override {
+        auto& window = static_cast<Window&>(native);
+        hooks.app_badge = [this](AppBadge badge) {
             if (auto changed = badge_.set(badge)) show_badge(*changed);
         };
-        std::unique_ptr<WebViewHost> web_view = create_web_view(window->ns_window(), spec, std::move(web), loop_,
-                                                                hooks_.page_events, spec.label, web_origin_of(spec));
-        WindowRecord record = window->record();
-        loop_.windows().insert(id, std::move(record), std::move(window), std::move(web_view));
+        return macos::create_web_view(window.ns_window(), spec, std::move(hooks), loop_, page_events, spec.label,
+                                      web_origin);
+    }
+
+    WindowRecord window_record(const NativeWindow& native, const WindowSpec&) const override {
+        return static_cast<const Window&>(native).record();
     }
 
     // The application's badge is the Dock tile's label.
@@ -159,11 +167,12 @@ private:
 
     std::shared_ptr<const AppContext> context_;
     EventLoop& loop_;
-    ShellHooks hooks_;
     AppBadgeState badge_;
     NeskApplicationDelegate* delegate_ = nil;
+    // Released in the reverse of this order: the windows (through the core) first.
     std::unique_ptr<RunLoopHooks> hooks_runloop_;
     std::unique_ptr<SystemThemeObserver> theme_observer_;
+    ApplicationCore core_;
 };
 
 }  // namespace nesk::macos

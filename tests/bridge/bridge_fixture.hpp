@@ -29,7 +29,7 @@ inline BridgeKey other_key() {
 inline constexpr const char* kRemoteOrigin = "https://app.nesk-messenger.chat";
 
 // A policy granting `commands` to local pages in every window, so routing can be reached.
-inline std::shared_ptr<const AccessPolicy> policy_granting_local(const std::vector<std::string>& commands) {
+inline std::shared_ptr<const access::AccessPolicy> policy_granting_local(const std::vector<std::string>& commands) {
     access::GrantTable table;
     for (const auto& c : commands) {
         table.allowed_commands[c].push_back(access::CommandGrant{access::LocalContext{}, {access::LabelGlob("*")}, {}, std::nullopt});

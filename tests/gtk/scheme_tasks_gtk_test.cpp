@@ -220,5 +220,37 @@ TEST_F(SchemesInEngine, AnswersFromAnotherThreadWaitForTheEventLoopAndKeepTheirO
     EXPECT_EQ(wait_report("order"), (boost::json::value{"c", "b", "a"}));
 }
 
+// An answer reaches a request at most once, and reaches nothing once the page has given the
+// request up: the engine lets such a request go, and answering it touches nothing of it.
+TEST_F(SchemesInEngine, ARequestTakesOneAnswerAndOneThePageGaveUpTakesNone) {
+    start({{"/index.html", std::string(kReportJs) + R"(<script>
+      const giveUp = new AbortController();
+      fetch('shell://localhost/worker/given-up', {signal: giveUp.signal}).catch(() => report('given-up', true));
+      fetch('shell://localhost/worker/twice').then((r) => r.text()).then((t) => report('twice', t));
+    </script>)"}});
+    spin_until([&] { return held_.size() == 2; }, std::chrono::seconds(60));
+    ASSERT_EQ(held_.size(), 2u);
+    host_->evaluate_script("giveUp.abort()");
+    EXPECT_EQ(wait_report("given-up"), boost::json::value(true));
+    // Time for the engine to stop the request and let it go.
+    spin_until([] { return false; }, std::chrono::milliseconds(500));
+
+    const auto text = [](const std::string& body) {
+        HttpResponse r;
+        r.headers.push_back({"Access-Control-Allow-Origin", "*"});
+        r.body.assign(body.begin(), body.end());
+        return r;
+    };
+    for (auto& [respond, response] : held_) {
+        const std::string path(response.body.begin(), response.body.end());
+        if (path == "/worker/given-up") respond(text("late"));
+        if (path == "/worker/twice") {
+            respond(text("first"));
+            respond(text("second"));
+        }
+    }
+    EXPECT_EQ(wait_report("twice"), boost::json::value("first"));
+}
+
 }  // namespace
 }  // namespace nesk::gtk

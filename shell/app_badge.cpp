@@ -66,13 +66,11 @@ std::optional<AppBadge> app_badge_request(std::string_view text, std::string_vie
     return AppBadge{AppBadge::Kind::Count, *count};
 }
 
-std::optional<AppBadge> AppBadgeState::set(AppBadge badge) {
-    if (badge == shown_) return std::nullopt;
-    shown_ = badge;
-    return badge;
+std::optional<AppBadge> AppBadgeState::quit() {
+    if (shown_ == AppBadge{}) return std::nullopt;
+    shown_ = AppBadge{};
+    return shown_;
 }
-
-std::optional<AppBadge> AppBadgeState::quit() { return set(AppBadge{}); }
 
 LauncherEntryUpdate launcher_entry_update(AppBadge badge, std::string_view desktop_file) {
     LauncherEntryUpdate u;

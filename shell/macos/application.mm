@@ -137,7 +137,8 @@ private:
         WebViewHooks web =
             hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, bridge::webkit_ipc_forward_js()) : WebViewHooks{};
         web.app_badge = [this](AppBadge badge) {
-            if (auto changed = badge_.set(badge)) show_badge(*changed);
+            badge_.shown(badge);
+            show_badge(badge);
         };
         std::unique_ptr<WebViewHost> web_view = create_web_view(window->ns_window(), spec, std::move(web), loop_,
                                                                 hooks_.page_events, spec.label, web_origin_of(spec));

@@ -21,7 +21,8 @@ LauncherEntry::~LauncherEntry() {
 
 void LauncherEntry::show(AppBadge badge) {
     if (!bus_) return;
-    if (auto changed = state_.set(badge)) emit(*changed);
+    state_.shown(badge);
+    emit(badge);
 }
 
 void LauncherEntry::emit(AppBadge badge) {

@@ -144,7 +144,8 @@ private:
                                                    std::string_view web_origin) override {
         auto& window = static_cast<Window&>(native);
         hooks.app_badge = [this](AppBadge badge) {
-            if (auto changed = badge_.set(badge)) show_badge(*changed);
+            badge_.shown(badge);
+            show_badge(badge);
         };
         return macos::create_web_view(window.ns_window(), spec, std::move(hooks), loop_, page_events, spec.label,
                                       web_origin);

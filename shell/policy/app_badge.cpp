@@ -66,12 +66,16 @@ std::optional<AppBadge> app_badge_request(std::string_view text, std::string_vie
     return AppBadge{AppBadge::Kind::Count, *count};
 }
 
-std::optional<AppBadge> AppBadgeState::set(AppBadge badge) {
-    if (badge == shown_) return std::nullopt;
-    shown_ = badge;
-    return badge;
+std::optional<AppBadge> AppBadgeState::quit() {
+    if (shown_ == AppBadge{}) return std::nullopt;
+    shown_ = AppBadge{};
+    return shown_;
 }
 
-std::optional<AppBadge> AppBadgeState::quit() { return set(AppBadge{}); }
+std::optional<AppBadge> AppBadgeState::quit() {
+    if (shown_ == AppBadge{}) return std::nullopt;
+    shown_ = AppBadge{};
+    return shown_;
+}
 
 }  // namespace nesk

@@ -36,11 +36,12 @@ std::optional<AppBadge> app_badge_request(std::string_view text, std::string_vie
                                           std::string_view web_origin);
 
 // The badge across the run: the icon keeps what the page set last, through navigations, reloads
-// and a restarted web process, until the page sets another or NESK quits.
+// and a restarted web process, until the page sets another or NESK quits. A badge set again is
+// shown again, so that a dock started since then hears it too.
 class AppBadgeState {
 public:
-    // The page set `badge`: what the icon is to show, or none when it shows that already.
-    std::optional<AppBadge> set(AppBadge badge);
+    // The icon now shows `badge`.
+    void shown(AppBadge badge) { shown_ = badge; }
     // NESK quits: what the icon is to show so that no badge outlives it; none when it shows none.
     std::optional<AppBadge> quit();
 

@@ -53,21 +53,17 @@ TEST(AppBadgeRequest, OnlyTheWebClientsMainFrameIsHeardAndOnlyInThePageScriptsWo
         EXPECT_EQ(app_badge_request(c.text, c.frame, c.main_frame, web), c.heard) << c.text << " from " << c.frame;
 }
 
-TEST(AppBadgeState, TheIconChangesOnlyWhenTheBadgeDoesAndNoBadgeOutlivesTheRun) {
+TEST(AppBadgeState, NoBadgeOutlivesTheRunAndOneTakenAwayIsNotTakenAwayAgain) {
     AppBadgeState state;
-    EXPECT_EQ(state.set(kNothing), std::nullopt) << "the icon starts without a badge";
     EXPECT_EQ(state.quit(), std::nullopt) << "nothing shown, nothing to take away";
-
-    EXPECT_EQ(state.set(count(3)), count(3));
-    EXPECT_EQ(state.set(count(3)), std::nullopt);
-    EXPECT_EQ(state.set(kMark), kMark);
-    EXPECT_EQ(state.set(count(4)), count(4));
-    EXPECT_EQ(state.quit(), kNothing);
-    EXPECT_EQ(state.quit(), std::nullopt);
-
-    EXPECT_EQ(state.set(kMark), kMark);
-    EXPECT_EQ(state.set(kNothing), kNothing);
-    EXPECT_EQ(state.quit(), std::nullopt) << "a badge the page took away is not taken away again";
+    for (AppBadge badge : {count(3), kMark}) {
+        state.shown(badge);
+        EXPECT_EQ(state.quit(), kNothing);
+        EXPECT_EQ(state.quit(), std::nullopt);
+    }
+    state.shown(count(4));
+    state.shown(kNothing);
+    EXPECT_EQ(state.quit(), std::nullopt) << "the page took its badge away itself";
 }
 
 TEST(AppBadgeDisplay, EachDesktopShowsTheCountTheMarkAndNothing) {

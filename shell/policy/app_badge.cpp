@@ -72,10 +72,4 @@ std::optional<AppBadge> AppBadgeState::quit() {
     return shown_;
 }
 
-std::optional<AppBadge> AppBadgeState::quit() {
-    if (shown_ == AppBadge{}) return std::nullopt;
-    shown_ = AppBadge{};
-    return shown_;
-}
-
 }  // namespace nesk

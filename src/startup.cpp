@@ -61,7 +61,7 @@ void run_application_main() {
     key.reset();
 
     ShellHooks hooks;
-    hooks.web_view_hooks = [&](const WindowSpec& spec, std::string_view ipc_forward_js) {
+    hooks.web_view_hooks = [&](const WindowSpec& spec, std::optional<std::string_view> ipc_forward_js) {
         WebViewHooks web;
         const std::string label = spec.label;
         std::vector<HttpHeader> extra_headers;
@@ -76,7 +76,8 @@ void run_application_main() {
         web.ipc_message = [&page_bridge, label](std::string_view text, std::string_view frame_url) {
             page_bridge.handle_page_message(label, text, frame_url);
         };
-        web.init_scripts = page_bridge.page_scripts(label, label, ipc_forward_js);
+        web.init_scripts = ipc_forward_js ? page_bridge.page_scripts(label, label, *ipc_forward_js)
+                                          : page_bridge.page_scripts(label, label);
         return web;
     };
     hooks.page_events = page_bridge.event_sink();

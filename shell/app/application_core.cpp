@@ -31,7 +31,10 @@ void ApplicationCore::create_window(const WindowSpec& spec) {
     // The window appears first and its web view is built in it afterwards: the user sees the
     // window as soon as the display can show it, not after the engine has started.
     platform_.show_before_content(window);
-    WebViewHooks web = hooks_.web_view_hooks ? hooks_.web_view_hooks(spec, platform_.ipc_forward_js()) : WebViewHooks{};
+    const std::optional<std::string> forward = platform_.ipc_forward_js();
+    WebViewHooks web = hooks_.web_view_hooks
+                           ? hooks_.web_view_hooks(spec, forward ? std::optional<std::string_view>(*forward) : std::nullopt)
+                           : WebViewHooks{};
     std::unique_ptr<WebViewHandle> web_view =
         platform_.create_web_view(window, spec, std::move(web), hooks_.page_events, web_origin_of(spec));
     WindowRecord record = platform_.window_record(window, spec);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,8 +42,9 @@ public:
     // Puts the window on screen before its web view is built, on a platform whose windows do not
     // show themselves when built.
     virtual void show_before_content(NativeWindow& window) = 0;
-    // The web view's own statements for sending `message` to the "ipc" page-message channel.
-    virtual std::string ipc_forward_js() const = 0;
+    // The web view's own statements for sending `message` to the "ipc" page-message channel, or
+    // none where the page posts to the engine's script-message handler directly.
+    virtual std::optional<std::string> ipc_forward_js() const = 0;
     // Builds the web view of `spec` as the window's content and starts loading its URL; page
     // events go to `page_events`. Throws std::runtime_error.
     virtual std::unique_ptr<WebViewHandle> create_web_view(NativeWindow& window, const WindowSpec& spec,

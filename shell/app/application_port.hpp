@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,10 @@ namespace nesk {
 // What start-up plugs into the shell.
 struct ShellHooks {
     // Schemes, page-message handler and page scripts of a window's web view; `ipc_forward_js` is
-    // the web view's own statements for sending `message` to the "ipc" page-message channel.
-    std::function<WebViewHooks(const WindowSpec&, std::string_view ipc_forward_js)> web_view_hooks;
+    // the web view's own statements for sending `message` to the "ipc" page-message channel, or
+    // none where the page reaches the engine's script-message handler itself (WebKit's
+    // window.webkit.messageHandlers.ipc, the page scripts' default).
+    std::function<WebViewHooks(const WindowSpec&, std::optional<std::string_view> ipc_forward_js)> web_view_hooks;
     // Receives every page event of every window.
     PageEventSink page_events;
     // Whether a page listens for "shell://close-requested" on that window; one that does keeps

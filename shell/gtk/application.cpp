@@ -162,7 +162,7 @@ private:
         gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window.gtk_window())));
     }
 
-    std::string ipc_forward_js() const override { return nesk::ipc_forward_js(); }
+    std::optional<std::string> ipc_forward_js() const override { return nesk::ipc_forward_js(); }
 
     std::unique_ptr<WebViewHandle> create_web_view(NativeWindow& native, const WindowSpec& spec, WebViewHooks hooks,
                                                    const PageEventSink& page_events,

@@ -5,7 +5,6 @@
 #include <exception>
 #include <string>
 
-#include "bridge/page_scripts.hpp"
 #include "shell/app/application_core.hpp"
 #include "shell/apple/dock_badge.hpp"
 #include "shell/policy/app_badge.hpp"
@@ -137,7 +136,8 @@ private:
 
     void show_before_content(NativeWindow&) override {}
 
-    std::string ipc_forward_js() const override { return std::string(bridge::webkit_ipc_forward_js()); }
+    // The page posts to WebKit's "ipc" script-message handler itself.
+    std::optional<std::string> ipc_forward_js() const override { return std::nullopt; }
 
     std::unique_ptr<WebViewHandle> create_web_view(NativeWindow& native, const WindowSpec& spec, WebViewHooks hooks,
                                                    const PageEventSink& page_events,

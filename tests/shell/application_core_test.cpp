@@ -68,7 +68,7 @@ struct FakePlatform final : ApplicationPlatform {
 
     void show_before_content(NativeWindow& window) override { calls.push_back("show " + of(window)); }
 
-    std::string ipc_forward_js() const override {
+    std::optional<std::string> ipc_forward_js() const override {
         const_cast<FakePlatform*>(this)->calls.push_back("ipc forward");
         return "forward(message)";
     }
@@ -122,10 +122,10 @@ protected:
     ApplicationCoreTest() : platform(loop) {
         // Start-up's web-view hooks: one page script naming the window and the forwarding
         // statements the platform gave.
-        hooks.web_view_hooks = [this](const WindowSpec& spec, std::string_view ipc_forward_js) {
+        hooks.web_view_hooks = [this](const WindowSpec& spec, std::optional<std::string_view> ipc_forward_js) {
             platform.calls.push_back("start-up hooks for " + spec.label);
             WebViewHooks web;
-            web.init_scripts.push_back({spec.label + ":" + std::string(ipc_forward_js)});
+            web.init_scripts.push_back({spec.label + ":" + std::string(ipc_forward_js.value_or("(none)"))});
             return web;
         };
         hooks.page_events = [this](const PageEvent& event) {

@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from harness import ORIGIN, PORT, REPORT_JS, NeskTestCase, wait_for_stored, wait_until
+from harness import ORIGIN, PORT, REPORT_JS, NeskTestCase, wait_for_stored
 
 OTHER_ORIGIN = f"http://localhost:{PORT}"
 

@@ -3,7 +3,6 @@ still works inside the sandbox, and what NESK does where the sandbox cannot star
 import os
 import signal
 import subprocess
-import time
 import unittest
 
 from harness import NESK, PORTAL_ENV, REPORT_JS, FakePortal, NeskTestCase, wait_for_stored

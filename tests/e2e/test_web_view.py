@@ -7,7 +7,7 @@ import signal
 import time
 import unittest
 
-from harness import ORIGIN, PORT, REPORT_JS, NeskTestCase, wait_for_stored, wait_until, web_processes
+from harness import ORIGIN, PORT, REPORT_JS, NeskTestCase, wait_for_stored, web_processes
 
 OTHER_ORIGIN = f"http://localhost:{PORT}"
 APP_ID = "chat.nesk-messenger.nesk"

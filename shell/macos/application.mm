@@ -1,3 +1,7 @@
+#if !__has_feature(objc_arc)
+#error "The macOS adapter is built with ARC (-fobjc-arc)"
+#endif
+
 #include "shell/app/application_port.hpp"
 
 #import <AppKit/AppKit.h>

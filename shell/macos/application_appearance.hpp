@@ -16,7 +16,8 @@ Theme system_theme();
 // Fixes the window's appearance to `theme` instead of following the system.
 void apply_theme(NSWindow* window, Theme theme);
 
-// Calls `changed` on the main thread after every system appearance switch, until destroyed.
+// Calls `changed` on the main thread after every change of the application's effective
+// appearance (the user switching between light and dark), until destroyed.
 class SystemThemeObserver {
 public:
     explicit SystemThemeObserver(std::function<void()> changed);

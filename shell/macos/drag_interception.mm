@@ -1,3 +1,7 @@
+#if !__has_feature(objc_arc)
+#error "The macOS adapter is built with ARC (-fobjc-arc)"
+#endif
+
 #include "shell/macos/drag_interception.hpp"
 
 #include "shell/apple/frame_geometry.hpp"

@@ -1,9 +1,14 @@
+#if !__has_feature(objc_arc)
+#error "The macOS adapter is built with ARC (-fobjc-arc)"
+#endif
+
 #include "shell/macos/menu.hpp"
 
 #include <memory>
 
 #include "shell/apple/about_panel.hpp"
 #include "shell/macos/conversions.hpp"
+#include "shell/macos/window.hpp"
 
 // Undo and Redo go to whatever in the responder chain answers them (the web view for the page);
 // AppKit's public headers declare no class with these actions, so they are named here.
@@ -12,9 +17,10 @@
 - (void)redo:(id)sender;
 @end
 
-// Every item of the default menu; the About item is its own target and carries what it shows.
+// Every item of the default menu; the About item is its own target and carries the panel's
+// options as its represented object (nil: the standard panel). AppKit may copy menu items
+// shallowly, so the class adds no instance variables of its own.
 @interface NeskMenuItem : NSMenuItem
-- (void)setAbout:(std::optional<nesk::AboutInfo>)about;
 - (void)fireMenuItemAction:(id)sender;
 @end
 
@@ -55,11 +61,9 @@ NSAboutPanelOptionKey about_key(AboutPanelField field) {
     return NSAboutPanelOptionApplicationName;
 }
 
-void show_about_panel(const std::optional<AboutInfo>& about) {
-    if (!about) {
-        [NSApp orderFrontStandardAboutPanel:nil];
-        return;
-    }
+// The About panel's options for `about`; nil for the standard panel.
+NSDictionary<NSAboutPanelOptionKey, id>* about_panel_options(const std::optional<AboutInfo>& about) {
+    if (!about) return nil;
     NSMutableDictionary<NSAboutPanelOptionKey, id>* options = [NSMutableDictionary dictionary];
     for (const AboutPanelEntry& entry : about_panel_entries(*about)) {
         id value = nil;
@@ -72,7 +76,7 @@ void show_about_panel(const std::optional<AboutInfo>& about) {
         }
         if (value) options[about_key(entry.field)] = value;
     }
-    [NSApp orderFrontStandardAboutPanelWithOptions:options];
+    return [options copy];
 }
 
 // The AppKit action each standard item sends along the responder chain.
@@ -89,7 +93,9 @@ SEL action_of(MenuItemKind kind) {
         case MenuItemKind::FullScreen: return @selector(toggleFullScreen:);
         case MenuItemKind::Hide: return @selector(hide:);
         case MenuItemKind::HideOthers: return @selector(hideOtherApplications:);
-        case MenuItemKind::CloseWindow: return @selector(performClose:);
+        // Not performClose:, which sounds the alert when the window's delegate refuses to close,
+        // as NESK's always does (the core closes the window itself).
+        case MenuItemKind::CloseWindow: return @selector(requestClose:);
         case MenuItemKind::Quit: return @selector(terminate:);
         case MenuItemKind::About: return @selector(fireMenuItemAction:);
         case MenuItemKind::Services:
@@ -111,7 +117,7 @@ NSMenuItem* build_item(const MenuItem& item) {
     ns_item.keyEquivalentModifierMask = static_cast<NSEventModifierFlags>(item.key ? item.key->modifier_mask : 0);
     if (item.kind == MenuItemKind::About) {
         ns_item.target = ns_item;
-        [ns_item setAbout:item.about];
+        ns_item.representedObject = about_panel_options(item.about);
     }
     ns_item.enabled = item.enabled;
     if (item.kind == MenuItemKind::Services) {
@@ -164,16 +170,14 @@ void install_main_menu(NSMenu* bar, const MenuModel& model) {
 
 }  // namespace nesk::macos
 
-@implementation NeskMenuItem {
-  std::optional<nesk::AboutInfo> _about;
-}
-
-- (void)setAbout:(std::optional<nesk::AboutInfo>)about {
-  _about = std::move(about);
-}
+@implementation NeskMenuItem
 
 - (void)fireMenuItemAction:(id)sender {
-  nesk::macos::guarded("the About item", [&] { nesk::macos::show_about_panel(_about); });
+  NSDictionary<NSAboutPanelOptionKey, id>* options = self.representedObject;
+  if (options)
+    [NSApp orderFrontStandardAboutPanelWithOptions:options];
+  else
+    [NSApp orderFrontStandardAboutPanel:nil];
 }
 
 @end

@@ -11,6 +11,11 @@
 
 @class NeskWindowDelegate;
 
+// The action of the menu's Close Window item, which the key window answers.
+@protocol NeskWindowActions
+- (void)requestClose:(id)sender;
+@end
+
 namespace nesk::macos {
 
 class Window final : public NativeWindow {

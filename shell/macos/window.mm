@@ -1,3 +1,7 @@
+#if !__has_feature(objc_arc)
+#error "The macOS adapter is built with ARC (-fobjc-arc)"
+#endif
+
 #include "shell/macos/window.hpp"
 
 #import <CoreGraphics/CoreGraphics.h>
@@ -8,11 +12,23 @@
 #include "shell/macos/conversions.hpp"
 
 // The window: key and main only when the window is focusable.
-@interface NeskWindow : NSWindow
+@interface NeskWindow : NSWindow <NeskWindowActions>
 @property(nonatomic) BOOL focusable;
 @end
 
 @implementation NeskWindow
+
+// Close Window and its shortcut ask the delegate as the close button does, without
+// performClose:, which sounds the alert whenever the delegate answers NO, as NESK's always does
+// (the core then closes the window itself). A window that cannot close gets AppKit's own answer.
+- (void)requestClose:(id)sender {
+  id<NSWindowDelegate> delegate = self.delegate;
+  if (!(self.styleMask & NSWindowStyleMaskClosable) || ![delegate respondsToSelector:@selector(windowShouldClose:)]) {
+    [self performClose:sender];
+    return;
+  }
+  (void)[delegate windowShouldClose:self];
+}
 
 - (BOOL)canBecomeKeyWindow {
   return self.focusable;
@@ -170,6 +186,9 @@ Window::Window(const WindowAttributes& attributes, EventLoop& loop) : attributes
     view.wantsLayer = YES;
     window.contentView = view;
     [window makeFirstResponder:view];
+    // No text input context is made for this view: the web view replaces it before the run loop
+    // turns again (create_window builds both in one go), so it never receives a key event, and
+    // the web view brings its own input handling.
 
     if (a.transparent) {
         window.opaque = NO;

@@ -1,12 +1,16 @@
 # Compiles SOURCE with the check's flags and passes only when the compiler refuses it with the
-# diagnostic its first line names ("// expect: <text>": an error line of the compiler's output
-# must hold that text).
-#   cmake -DCOMPILER=clang++ -DRESPONSE_FILE=flags.rsp -DSOURCE=file.mm -P expect_rejection.cmake
-file(STRINGS ${SOURCE} first_line LIMIT_COUNT 1)
-if(NOT first_line MATCHES "^// expect: (.+)$")
-  message(FATAL_ERROR "${SOURCE}: the first line must be \"// expect: <diagnostic>\"")
+# expected diagnostic: EXPECT when given, else the one the file's first line names
+# ("// expect: <text>"). An error line of the compiler's output must hold that text.
+#   cmake -DCOMPILER=clang++ -DRESPONSE_FILE=flags.rsp -DSOURCE=file.mm [-DEXPECT=text] -P expect_rejection.cmake
+if(DEFINED EXPECT)
+  set(expected "${EXPECT}")
+else()
+  file(STRINGS ${SOURCE} first_line LIMIT_COUNT 1)
+  if(NOT first_line MATCHES "^// expect: (.+)$")
+    message(FATAL_ERROR "${SOURCE}: the first line must be \"// expect: <diagnostic>\"")
+  endif()
+  set(expected "${CMAKE_MATCH_1}")
 endif()
-set(expected "${CMAKE_MATCH_1}")
 
 execute_process(COMMAND ${COMPILER} @${RESPONSE_FILE} ${SOURCE}
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)

@@ -5,6 +5,7 @@
 //   https://developer.apple.com/documentation/appkit/nsmenuitem
 //   https://developer.apple.com/documentation/appkit/nsmenuitem/init(title:action:keyequivalent:)
 //   https://developer.apple.com/documentation/appkit/nsmenuitem/keyequivalentmodifiermask
+//   https://developer.apple.com/documentation/appkit/nsmenuitem/representedobject
 #pragma once
 
 #import <AppKit/NSEvent.h>
@@ -37,6 +38,7 @@
 @property(nullable) SEL action;
 @property(getter=isEnabled) BOOL enabled;
 @property(nullable, strong) NSMenu* submenu;
+@property(nullable, strong) id representedObject;
 @end
 
 #pragma clang assume_nonnull end

@@ -41,7 +41,15 @@ extern const CFRunLoopMode kCFRunLoopDefaultMode;
 void CFRelease(CFTypeRef cf);
 CFAbsoluteTime CFAbsoluteTimeGetCurrent(void);
 
-typedef enum __attribute__((flag_enum)) CFRunLoopActivity : CFOptionFlags {
+// An options type (CF_OPTIONS): in C++ the type is the integer type itself and its flags an
+// unnamed enumeration of that type, so flags combine with | into a CFRunLoopActivity.
+#ifdef __cplusplus
+typedef CFOptionFlags CFRunLoopActivity;
+enum __attribute__((flag_enum)) : CFOptionFlags {
+#else
+typedef enum __attribute__((flag_enum)) CFRunLoopActivity : CFOptionFlags CFRunLoopActivity;
+enum __attribute__((flag_enum)) CFRunLoopActivity : CFOptionFlags {
+#endif
     kCFRunLoopEntry = (1UL << 0),
     kCFRunLoopBeforeTimers = (1UL << 1),
     kCFRunLoopBeforeSources = (1UL << 2),
@@ -49,7 +57,7 @@ typedef enum __attribute__((flag_enum)) CFRunLoopActivity : CFOptionFlags {
     kCFRunLoopAfterWaiting = (1UL << 6),
     kCFRunLoopExit = (1UL << 7),
     kCFRunLoopAllActivities = 0x0FFFFFFFU
-} CFRunLoopActivity;
+};
 
 CFRunLoopRef CFRunLoopGetMain(void);
 CFRunLoopRef CFRunLoopGetCurrent(void);

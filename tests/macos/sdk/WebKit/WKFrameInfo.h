@@ -10,7 +10,10 @@
 
 @class WKWebView;
 
+// Made by WebKit only.
 @interface WKSecurityOrigin : NSObject
++ (instancetype)new __attribute__((unavailable));
+- (instancetype)init __attribute__((unavailable));
 @property(nonatomic, readonly, copy) NSString* protocol;
 @property(nonatomic, readonly, copy) NSString* host;
 @property(nonatomic, readonly) NSInteger port;

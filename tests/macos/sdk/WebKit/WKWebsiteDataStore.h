@@ -9,7 +9,10 @@
 
 #pragma clang assume_nonnull begin
 
+// Only the class's own factories make a store.
 @interface WKWebsiteDataStore : NSObject <NSSecureCoding>
++ (instancetype)new __attribute__((unavailable));
+- (instancetype)init __attribute__((unavailable));
 + (WKWebsiteDataStore*)defaultDataStore;
 + (WKWebsiteDataStore*)nonPersistentDataStore;
 + (WKWebsiteDataStore*)dataStoreForIdentifier:(NSUUID*)identifier

@@ -89,16 +89,7 @@ public:
           page_events_(std::move(page_events)),
           window_label_(window_label),
           web_origin_(web_origin),
-          ipc_message_(std::move(hooks.ipc_message)),
-          app_badge_(std::move(hooks.app_badge)),
-          pending_([this](const std::string& script) { run_script(script); }) {
-        try {
-            build(window, spec, std::move(hooks));
-        } catch (...) {
-            release();
-            throw;
-        }
-    }
+          pending_([this](const std::string& script) { run_script(script); }) {}
 
     ~Host() { release(); }
     Host(const Host&) = delete;
@@ -145,130 +136,6 @@ public:
         if (!app_badge_) return;
         if (auto badge = app_badge_request(std_string(text), std_string(frame_url), main_frame, web_origin_))
             app_badge_(*badge);
-    }
-
-private:
-    void build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
-        WKWebViewConfiguration* configuration = [[WKWebViewConfiguration alloc] init];
-        configuration.websiteDataStore = data_store_for(spec);
-        schemes_ = SchemeTasks::install(configuration, std::move(hooks.schemes));
-        WKUserContentController* content = configuration.userContentController;
-
-        constexpr FixedWebViewSettings fixed = kFixedWebViewSettings;
-        WKPreferences* preferences = configuration.preferences;
-        // A preference without a public property, set by key; an engine that does not know the
-        // key raises, which must not end the program over a video preference.
-        @try {
-            [preferences setValue:@(fixed.picture_in_picture) forKey:@"allowsPictureInPictureMediaPlayback"];
-        } @catch (NSException*) {
-        }
-        preferences.tabFocusesLinks = fixed.tab_focuses_links;
-        if (spec.javascriptDisabled) configuration.defaultWebpagePreferences.allowsContentJavaScript = NO;
-        configuration.mediaTypesRequiringUserActionForPlayback =
-            fixed.media_playback_requires_user_gesture ? WKAudiovisualMediaTypeAll : WKAudiovisualMediaTypeNone;
-        if (spec.backgroundThrottling) {
-            if (@available(macOS 14.0, *)) {
-                preferences.inactiveSchedulingPolicy =
-                    static_cast<WKInactiveSchedulingPolicy>(inactive_scheduling_policy(*spec.backgroundThrottling));
-            }
-        }
-
-        NeskContentWebView* web_view = [[NeskContentWebView alloc] initWithFrame:NSZeroRect
-                                                                  configuration:configuration];
-        if (!web_view) throw std::runtime_error("Couldn't create the web view");
-        web_view_ = web_view;
-        web_view.acceptsFirstMouseClick = spec.acceptFirstMouse;
-        web_view.childView = NO;
-        [web_view setScriptRunner:[this](std::string script) { evaluate_script(std::move(script)); }];
-        [web_view setDragHandler:[this, intercept = spec.dragDropEnabled](const DragEvent& event) {
-            if (!intercept) return false;
-            report_drag(event);
-            return true;
-        }];
-
-        if (spec.backgroundColor) {
-            if (@available(macOS 12.0, *)) web_view.underPageBackgroundColor = ns_color(*spec.backgroundColor);
-        }
-        web_view.autoresizingMask = kFillParent;
-        web_view.allowsBackForwardNavigationGestures = fixed.back_forward_gestures;
-        if (!spec.visible) web_view.hidden = YES;
-
-        message_handler_ = [[NeskScriptMessageHandler alloc] initWithHost:this];
-        [content addScriptMessageHandler:message_handler_ name:kIpcChannel];
-
-        navigation_delegate_ = [[NeskNavigationDelegate alloc] initWithHost:this];
-        ui_delegate_ = [[NeskPageUIDelegate alloc] initWithHost:this];
-        web_view.navigationDelegate = navigation_delegate_;
-        web_view.UIDelegate = ui_delegate_;
-
-        if ([window respondsToSelector:@selector(setTitlebarSeparatorStyle:)]) {
-            if (@available(macOS 11.0, *)) window.titlebarSeparatorStyle = NSTitlebarSeparatorStyleNone;
-        }
-
-        // The first script is the bridge's message channel; all run before the page's own.
-        for (const InitScript& script : hooks.init_scripts) {
-            WKUserScript* user_script =
-                [[WKUserScript alloc] initWithSource:ns_string(script.source)
-                                       injectionTime:WKUserScriptInjectionTimeAtDocumentStart
-                                    forMainFrameOnly:script.main_frame_only];
-            [content addUserScript:user_script];
-        }
-        // The Badging API, for the web client's own pages, after the bridge's scripts.
-        if (app_badge_) {
-            if (auto source = app_badge_script(web_origin_, webkit_app_badge_send_js())) {
-                [content addScriptMessageHandler:message_handler_ name:badge_channel()];
-                [content addUserScript:[[WKUserScript alloc] initWithSource:ns_string(*source)
-                                                              injectionTime:WKUserScriptInjectionTimeAtDocumentStart
-                                                           forMainFrameOnly:YES]];
-            } else {
-                app_badge_ = nullptr;
-            }
-        }
-
-        if (spec.userAgent) web_view.customUserAgent = ns_string(*spec.userAgent);
-        if (auto url_text = initial_load_url(spec.url)) {
-            if (NSURL* url = [NSURL URLWithString:ns_string(*url_text)]) {
-                [web_view loadRequest:[NSMutableURLRequest requestWithURL:url]];
-            }
-        }
-        web_view.allowsLinkPreview = spec.allowLinkPreview;
-
-        const NSRect content_bounds = NSMakeRect(0, 0, window.contentView.frame.size.width,
-                                                 window.contentView.frame.size.height);
-        NeskContentHostView* host_view = [[NeskContentHostView alloc] initWithFrame:content_bounds];
-        if (!host_view) throw std::runtime_error("Couldn't create `NSView`");
-        host_view.autoresizingMask = kFillParent;
-        web_view.frame = host_view.bounds;
-        [host_view addSubview:web_view];
-        window.contentView = host_view;
-        [host_view setWindowButtonInset:spec.trafficLightPosition];
-        // Keystrokes go to the page from the start.
-        [window makeFirstResponder:web_view];
-
-        activate_application();
-    }
-
-    void release() {
-        [navigation_delegate_ forgetHost];
-        [ui_delegate_ forgetHost];
-        [message_handler_ forgetHost];
-        if (web_view_) {
-            [web_view_ stopLoading];
-            web_view_.navigationDelegate = nil;
-            web_view_.UIDelegate = nil;
-            [web_view_.configuration.userContentController removeScriptMessageHandlerForName:kIpcChannel];
-            if (app_badge_)
-                [web_view_.configuration.userContentController removeScriptMessageHandlerForName:badge_channel()];
-            [web_view_ setDragHandler:nullptr];
-            [web_view_ setScriptRunner:nullptr];
-            [web_view_ removeFromSuperview];
-            web_view_ = nil;
-        }
-        schemes_.reset();
-    }
-
-    void run_script(const std::string& script) {
-        [web_view_ evaluateJavaScript:ns_string(script) completionHandler:nil];
     }
 
     void report_drag(const DragEvent& event) {
@@ -319,6 +186,7 @@ private:
 
 void Host::build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
     ipc_message_ = std::move(hooks.ipc_message);
+    app_badge_ = std::move(hooks.app_badge);
     const std::weak_ptr<Host> self = weak_from_this();
     WKWebViewConfiguration* configuration = [[WKWebViewConfiguration alloc] init];
     configuration.websiteDataStore = data_store_for(spec);
@@ -387,6 +255,17 @@ void Host::build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
                                 forMainFrameOnly:script.main_frame_only];
         [content addUserScript:user_script];
     }
+    // The Badging API, for the web client's own pages, after the bridge's scripts.
+    if (app_badge_) {
+        if (auto source = app_badge_script(web_origin_, webkit_app_badge_send_js())) {
+            [content addScriptMessageHandler:message_handler_ name:badge_channel()];
+            [content addUserScript:[[WKUserScript alloc] initWithSource:ns_string(*source)
+                                                          injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                                                       forMainFrameOnly:YES]];
+        } else {
+            app_badge_ = nullptr;
+        }
+    }
 
     if (spec.userAgent) web_view.customUserAgent = ns_string(*spec.userAgent);
     if (auto url_text = initial_load_url(spec.url)) {
@@ -417,6 +296,8 @@ void Host::release() {
         web_view_.navigationDelegate = nil;
         web_view_.UIDelegate = nil;
         [web_view_.configuration.userContentController removeScriptMessageHandlerForName:kIpcChannel];
+        if (app_badge_)
+            [web_view_.configuration.userContentController removeScriptMessageHandlerForName:badge_channel()];
         [web_view_ removeFromSuperview];
         web_view_ = nil;
     }
@@ -561,10 +442,10 @@ void Host::release() {
   NSString* frame_url = message.frameInfo.request.URL.absoluteString;
   if ([message.name isEqualToString:nesk::macos::badge_channel()]) {
     const bool main_frame = message.frameInfo.mainFrame;
-    nesk::macos::guarded("the badge message handler", [&] { _host->badge_message(text, frame_url, main_frame); });
+    nesk::macos::guarded("the badge message handler", [&] { host->badge_message(text, frame_url, main_frame); });
     return;
   }
-  nesk::macos::guarded("the page-message handler", [&] { _host->page_message(text, frame_url); });
+  nesk::macos::guarded("the page-message handler", [&] { host->page_message(text, frame_url); });
 }
 
 @end

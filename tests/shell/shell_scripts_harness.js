@@ -82,58 +82,6 @@ async function settledPermissionIsAnsweredAsItStands () {
   vm.runInContext(scripts.settled_notification_permission, vm.createContext({ window: {}, Object }))
 }
 
-// A main-frame document at `href` with a badge script run in its page world: `script` sends
-// either through the relay (whose world is set up too) or straight to WebKit's handler. Returns
-// its window and what reached the shell's handler, with the frame's address as the engine or the
-// relay gives it.
-function badgePage (href, script) {
-  const url = new URL(href)
-  const posted = []
-  const page = vm.createContext({})
-  const window = new EventTarget()
-  vm.runInContext('class Navigator {}; var navigator = new Navigator()', page)
-  for (const name of ['Navigator', 'navigator', 'Promise', 'TypeError', 'String']) {
-    window[name] = vm.runInContext(name, page)
-  }
-  window.CustomEvent = FakeCustomEvent
-  window.location = { protocol: url.protocol, host: url.host, href }
-  const handler = { postMessage (m) { posted.push(typeof m === 'string' ? { text: m, url: href } : m) } }
-  window.webkit = { messageHandlers: { appBadge: handler } }
-  page.window = window
-  page.EventTarget = EventTarget
-  if (script === scripts.app_badge_relayed) vm.runInContext(scripts.app_badge_relay, vm.createContext({ window }))
-  vm.runInContext(script, page)
-  return { window, posted: () => JSON.parse(JSON.stringify(posted)) }
-}
-
-async function settledPermissionIsAnsweredAsItStands () {
-  const run = (permission) => {
-    const asked = []
-    function Notification () {}
-    Notification.permission = permission
-    Notification.requestPermission = function () { asked.push([...arguments]); return Promise.resolve('denied') }
-    const window = { Notification }
-    vm.runInContext(scripts.settled_notification_permission,
-      vm.createContext({ window, Promise, queueMicrotask, Object }))
-    return { Notification, asked }
-  }
-
-  for (const settled of ['granted', 'denied']) {
-    const { Notification, asked } = run(settled)
-    const seen = []
-    const answer = await Notification.requestPermission((p) => seen.push(p))
-    assert.strictEqual(answer, settled)
-    assert.deepStrictEqual(seen, [settled])
-    assert.deepStrictEqual(asked, [], 'a settled permission never asks the engine')
-  }
-  const { Notification, asked } = run('default')
-  assert.strictEqual(await Notification.requestPermission(), 'denied', 'an open question goes to the engine')
-  assert.strictEqual(asked.length, 1)
-
-  // A page without notifications is left as it is.
-  vm.runInContext(scripts.settled_notification_permission, vm.createContext({ window: {}, Object }))
-}
-
 // A main-frame document at `href` with the badge script run in its page world, `send` being
 // either the relayed or the WebKit form. Returns its window and what reached the shell.
 function badgePage (href, script) {

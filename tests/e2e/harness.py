@@ -28,6 +28,9 @@ PORT = int(os.environ.get("NESK_E2E_PORT", "47831"))  # the port the binary unde
 ORIGIN = f"http://127.0.0.1:{PORT}"
 NESK = os.environ.get("NESK_E2E_BINARY", "")
 HERE = os.path.dirname(os.path.abspath(__file__))
+# How long a test waits for what should come: enough for a machine busy with other work, where a
+# sanitized program and its engine take many times longer to start than on an idle one.
+DEADLINE = 60.0
 
 
 def page(name: str) -> str:
@@ -102,7 +105,7 @@ class LoopbackSite:
             body = body.encode("utf-8")
         self.routes[path] = (ctype, body, headers or {}, status)
 
-    def wait_report(self, name: str, timeout: float = 30.0):
+    def wait_report(self, name: str, timeout: float = DEADLINE):
         """The next report named `name`; other reports are kept for later."""
         deadline = time.monotonic() + timeout
         held = []
@@ -272,7 +275,7 @@ class Nesk:
             raise AssertionError(f"xdotool {args}: {out.stderr}")
         return out.stdout.strip()
 
-    def window(self, timeout: float = 30.0) -> str:
+    def window(self, timeout: float = DEADLINE) -> str:
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             ids = self.xdotool("search", "--onlyvisible", "--name", "^NESK$", check=False).split()
@@ -288,7 +291,7 @@ class Nesk:
         self.xdotool("windowfocus", "--sync", win, check=False)
         self.xdotool("key", "--clearmodifiers", combo)
 
-    def wait(self, timeout: float = 30.0) -> int:
+    def wait(self, timeout: float = DEADLINE) -> int:
         try:
             return self.proc.wait(timeout=timeout)
         finally:
@@ -365,7 +368,7 @@ function report(name, value) {
 """
 
 
-def wait_until(done, timeout: float = 30.0, what: str = "the condition") -> None:
+def wait_until(done, timeout: float = DEADLINE, what: str = "the condition") -> None:
     """Polls `done` until it holds; a busy machine gets the whole `timeout`."""
     deadline = time.monotonic() + timeout
     while not done():
@@ -374,7 +377,7 @@ def wait_until(done, timeout: float = 30.0, what: str = "the condition") -> None
         time.sleep(0.05)
 
 
-def wait_for_stored(folder: str, text: str, timeout: float = 30.0) -> None:
+def wait_for_stored(folder: str, text: str, timeout: float = DEADLINE) -> None:
     """Waits until a file under `folder` holds `text`, in UTF-8 or UTF-16 as stores keep text:
     what a page wrote has reached the disk."""
     needles = [text.encode("utf-8"), text.encode("utf-16-le")]
@@ -468,7 +471,7 @@ class _FakeService:
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
         try:
-            ready = self.next_call(30)
+            ready = self.next_call()
         except AssertionError:
             self.close()
             raise
@@ -480,7 +483,7 @@ class _FakeService:
         for line in self.proc.stdout:
             self.calls.put(json.loads(line))
 
-    def next_call(self, timeout: float = 30.0) -> dict:
+    def next_call(self, timeout: float = DEADLINE) -> dict:
         try:
             return self.calls.get(timeout=timeout)
         except queue.Empty:

@@ -75,14 +75,14 @@ class WindowTest(NeskTestCase):
         run = self.start()
         self.site.wait_report("size")
         run.proc.send_signal(signal.SIGTERM)
-        self.assertEqual(run.wait(timeout=30), 0, run.stderr)
+        self.assertEqual(run.wait(), 0, run.stderr)
 
     def test_closing_the_window_ends_the_process_with_status_0(self):
         self.site.route("/", SIZE_PAGE)
         run = self.start()
         self.site.wait_report("size")
         close_window(run)
-        self.assertEqual(run.wait(timeout=30), 0, run.stderr)
+        self.assertEqual(run.wait(), 0, run.stderr)
 
     def test_runs_with_standard_streams_closed_and_ignores_arguments(self):
         self.site.route("/", SIZE_PAGE)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -364,14 +365,22 @@ TEST_F(WebViewInEngine, FileDragsAreConsumedAndReported) {
                                                nullptr, &pid, nullptr);
         g_strfreev(argv);
         ASSERT_TRUE(spawned) << command;
-        bool done = false;
+        // Shared with the watch, which may outlive this wait if the wait gives up.
+        auto done = std::make_shared<bool>(false);
         void (*exited)(GPid, gint, gpointer) = [](GPid child, gint, gpointer flag) {
             g_spawn_close_pid(child);
-            *static_cast<bool*>(flag) = true;
+            auto* held = static_cast<std::shared_ptr<bool>*>(flag);
+            **held = true;
+            delete held;
         };
-        g_child_watch_add(pid, exited, &done);
-        ASSERT_TRUE(spin_until([&] { return done; }, std::chrono::seconds(30), true)) << command;
+        g_child_watch_add(pid, exited, new std::shared_ptr<bool>(done));
+        ASSERT_TRUE(spin_until([&] { return *done; }, std::chrono::seconds(30), true)) << command;
     };
+    // However the test ends, the button is up again and the source window gone.
+    std::unique_ptr<GtkWidget, void (*)(GtkWidget*)> release(source, [](GtkWidget* window) {
+        g_spawn_command_line_sync("xdotool mouseup 1", nullptr, nullptr, nullptr, nullptr);
+        gtk_widget_destroy(window);
+    });
     auto seen = [this](const char* name) {
         return std::any_of(page_events_.begin(), page_events_.end(), [&](const PageEvent& e) { return e.name == name; });
     };
@@ -384,7 +393,7 @@ TEST_F(WebViewInEngine, FileDragsAreConsumedAndReported) {
     ASSERT_TRUE(spin_until([&] { return seen("shell://drag-over"); }, std::chrono::seconds(30), true));
     xdotool("mouseup 1");
     EXPECT_TRUE(spin_until([&] { return seen("shell://drag-drop"); }, std::chrono::seconds(30), true));
-    gtk_widget_destroy(source);
+    release.reset();
 
     std::vector<std::string> names;
     for (const auto& e : page_events_) {

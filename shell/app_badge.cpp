@@ -79,7 +79,8 @@ LauncherEntryUpdate launcher_entry_update(AppBadge badge, std::string_view deskt
         case AppBadge::Kind::Nothing: break;
         case AppBadge::Kind::Mark: u.urgent = true; break;
         case AppBadge::Kind::Count:
-            u.count = static_cast<std::int64_t>(std::min<std::uint64_t>(badge.count, std::numeric_limits<std::int64_t>::max()));
+            u.count = static_cast<std::int64_t>(
+                std::min<std::uint64_t>(badge.count, std::numeric_limits<std::int64_t>::max()));
             u.count_visible = true;
             break;
     }

@@ -121,10 +121,10 @@ private:
         if (!show) return;
         const auto script = app_badge_script(web_origin_, relayed_app_badge_send_js());
         if (!script) return;
-        app_badge_relay_.emplace(content_.get(), kAppBadgeChannel,
-                                 [this, show = std::move(show)](std::string_view text, std::string_view frame_url) {
-                                     if (auto badge = app_badge_request(text, frame_url, true, web_origin_)) show(*badge);
-                                 });
+        auto heard = [this, show = std::move(show)](std::string_view text, std::string_view frame_url) {
+            if (auto badge = app_badge_request(text, frame_url, true, web_origin_)) show(*badge);
+        };
+        app_badge_relay_.emplace(content_.get(), kAppBadgeChannel, std::move(heard));
         add_user_script(content_.get(), *script, true);
     }
 

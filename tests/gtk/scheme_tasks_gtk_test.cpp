@@ -237,7 +237,7 @@ TEST_F(SchemesInEngine, ARequestTakesOneAnswerAndOneThePageGaveUpTakesNone) {
 
     const auto text = [](const std::string& body) {
         HttpResponse r;
-        r.headers.push_back({"Access-Control-Allow-Origin", "*"});
+        r.add_header("Access-Control-Allow-Origin", "*");
         r.body.assign(body.begin(), body.end());
         return r;
     };

@@ -48,7 +48,7 @@ endif()
 
 set(NESK_EMBED_SCRIPTS_FILE ${CMAKE_CURRENT_LIST_FILE})
 
-# nesk_embed_scripts(<target> DIR <folder of .js files> HEADER <include path, e.g. shell/script_sources.hpp>
+# nesk_embed_scripts(<target> DIR <folder of .js files> HEADER <include path, e.g. shell/scripts/script_sources.hpp>
 #                    NAMESPACE <C++ namespace> NAMES <name>...)
 # Adds the generated source to <target>; each NAME is <DIR>/<NAME>.js and becomes the string view
 # <NAMESPACE>::<NAME>, declared in HEADER under NESK_GENERATED_DIR.

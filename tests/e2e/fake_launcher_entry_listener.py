@@ -6,24 +6,17 @@ Writes "ready" as one JSON line once it listens, then one JSON line for each Upd
 com.canonical.Unity.LauncherEntry: {"call": "Update", "path", "app_uri", "properties"}.
 Ends when its standard input closes.
 """
-import json
 import sys
 
 from gi.repository import Gio, GLib
 
+from fake_bus import connect, out, quit_when_stdin_closes
+
 INTERFACE = "com.canonical.Unity.LauncherEntry"
 
 
-def out(record: dict) -> None:
-    sys.stdout.write(json.dumps(record) + "\n")
-    sys.stdout.flush()
-
-
 def main() -> None:
-    bus = Gio.DBusConnection.new_for_address_sync(
-        sys.argv[1],
-        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
-        None, None)
+    bus = connect(sys.argv[1])
     loop = GLib.MainLoop()
 
     def on_update(conn, sender, path, iface, signal, params):
@@ -42,13 +35,7 @@ def main() -> None:
                   None, None, Gio.DBusCallFlags.NONE, -1, None)
     out({"call": "ready"})
 
-    def on_stdin(source, condition):
-        if not sys.stdin.readline():
-            loop.quit()
-            return False
-        return True
-
-    GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_stdin)
+    quit_when_stdin_closes(loop)
     loop.run()
 
 

@@ -7,10 +7,11 @@ once it owns the name. Reads commands from stdin, one per line:
     invoke <id> <action key>   emits ActivationToken and ActionInvoked for notification <id>
     close <id> <reason>        emits NotificationClosed
 """
-import json
 import sys
 
 from gi.repository import Gio, GLib
+
+from fake_bus import connect, out, own_name
 
 NAME = "org.freedesktop.Notifications"
 PATH = "/org/freedesktop/Notifications"
@@ -34,16 +35,8 @@ XML = f"""
 """
 
 
-def out(record: dict) -> None:
-    sys.stdout.write(json.dumps(record) + "\n")
-    sys.stdout.flush()
-
-
 def main() -> None:
-    bus = Gio.DBusConnection.new_for_address_sync(
-        sys.argv[1],
-        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
-        None, None)
+    bus = connect(sys.argv[1])
     loop = GLib.MainLoop()
     next_id = [0]
     # "--plain": a service that shows the body as plain text, without markup.
@@ -87,10 +80,7 @@ def main() -> None:
 
     GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_command)
 
-    def acquired(conn, name):
-        out({"call": "ready"})
-
-    Gio.bus_own_name_on_connection(bus, NAME, Gio.BusNameOwnerFlags.NONE, acquired, lambda c, n: loop.quit())
+    own_name(bus, NAME, loop)
     loop.run()
 
 

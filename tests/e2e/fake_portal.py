@@ -15,10 +15,11 @@ Other portal interfaces are left out; their callers carry on without them.
 Writes one JSON line to stdout for each file chooser call it receives ({"call": "OpenFile", ...})
 and "ready" once it owns the name. Ends when stdin closes.
 """
-import json
 import sys
 
 from gi.repository import Gio, GLib
+
+from fake_bus import connect, out, own_name, quit_when_stdin_closes
 
 NAME = "org.freedesktop.portal.Desktop"
 PATH = "/org/freedesktop/portal/desktop"
@@ -57,11 +58,6 @@ RESPONSE_SUCCESS, RESPONSE_CANCELLED = 0, 1
 CONNECTIVITY_FULL = 4
 
 
-def out(record: dict) -> None:
-    sys.stdout.write(json.dumps(record) + "\n")
-    sys.stdout.flush()
-
-
 def request_path(sender: str, token: str) -> str:
     """Where the portal puts the Request of a call: the caller's unique name without its ":" and
     with "_" for ".", then the token the caller chose."""
@@ -69,10 +65,7 @@ def request_path(sender: str, token: str) -> str:
 
 
 def main() -> None:
-    bus = Gio.DBusConnection.new_for_address_sync(
-        sys.argv[1],
-        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
-        None, None)
+    bus = connect(sys.argv[1])
     uris = sys.argv[2:]
     loop = GLib.MainLoop()
     next_token = [0]
@@ -115,18 +108,9 @@ def main() -> None:
     for interface in Gio.DBusNodeInfo.new_for_xml(XML).interfaces:
         bus.register_object(PATH, interface, on_call, on_get_property, None)
 
-    def on_stdin(source, condition):
-        if not sys.stdin.readline():
-            loop.quit()
-            return False
-        return True
+    quit_when_stdin_closes(loop)
 
-    GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_stdin)
-
-    def acquired(conn, name):
-        out({"call": "ready"})
-
-    Gio.bus_own_name_on_connection(bus, NAME, Gio.BusNameOwnerFlags.NONE, acquired, lambda c, n: loop.quit())
+    own_name(bus, NAME, loop)
     loop.run()
 
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "assets/asset_table.hpp"
-#include "shell/port/web_view_port.hpp"
+#include "port/web_view_port.hpp"
 
 namespace nesk::assets {
 

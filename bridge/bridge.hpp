@@ -9,8 +9,8 @@
 #include "bridge/module_registry.hpp"
 #include "bridge/page_scripts.hpp"
 #include "bridge/scheme_transport.hpp"
-#include "shell/port/page_event.hpp"
-#include "shell/port/web_view_port.hpp"
+#include "port/page_event.hpp"
+#include "port/web_view_port.hpp"
 
 #include <functional>
 #include <map>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "bridge/bridge_key.hpp"
-#include "shell/port/web_view_port.hpp"
+#include "port/web_view_port.hpp"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 #include "base/http.hpp"
 #include "base/result.hpp"
 #include "bridge/bridge_request.hpp"
-#include "shell/port/web_view_port.hpp"
+#include "port/web_view_port.hpp"
 
 #include <optional>
 #include <span>

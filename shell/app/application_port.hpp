@@ -10,8 +10,8 @@
 
 #include "config/app_context.hpp"
 #include "shell/app/event_loop.hpp"
-#include "shell/port/page_event.hpp"
-#include "shell/port/web_view_port.hpp"
+#include "port/page_event.hpp"
+#include "port/web_view_port.hpp"
 
 namespace nesk {
 

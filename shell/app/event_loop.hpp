@@ -13,7 +13,7 @@
 
 #include "shell/app/control_flow.hpp"
 #include "shell/app/lifecycle.hpp"
-#include "shell/port/page_event.hpp"
+#include "port/page_event.hpp"
 #include "shell/app/window_store.hpp"
 
 namespace nesk {

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "config/window_spec.hpp"
-#include "shell/port/page_event.hpp"
+#include "port/page_event.hpp"
 #include "shell/policy/units.hpp"
 
 namespace nesk {

@@ -13,7 +13,7 @@
 
 #include "config/window_spec.hpp"
 #include "shell/policy/units.hpp"
-#include "shell/port/web_view_port.hpp"
+#include "port/web_view_port.hpp"
 
 namespace nesk {
 

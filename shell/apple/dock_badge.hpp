@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/port/app_badge.hpp"
+#include "port/app_badge.hpp"
 
 namespace nesk {
 

@@ -7,7 +7,7 @@
 
 #include "shell/gtk/signal_connections.hpp"
 #include "shell/linux/ipc_relay.hpp"
-#include "shell/port/web_view_port.hpp"
+#include "port/web_view_port.hpp"
 
 namespace nesk::gtk {
 

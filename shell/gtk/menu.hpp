@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "shell/policy/menu_model.hpp"
-#include "shell/port/web_view_port.hpp"
+#include "port/web_view_port.hpp"
 
 namespace nesk::gtk {
 

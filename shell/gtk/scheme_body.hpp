@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <sys/types.h>
 
-#include "shell/port/web_view_port.hpp"
+#include "port/web_view_port.hpp"
 #include "shell/policy/web_view_scheme_request.hpp"
 
 namespace nesk::gtk {

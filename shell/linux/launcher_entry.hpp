@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/port/app_badge.hpp"
+#include "port/app_badge.hpp"
 
 namespace nesk {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "shell/app/event_loop.hpp"
-#include "shell/port/web_view_port.hpp"
+#include "port/web_view_port.hpp"
 
 namespace nesk::macos {
 

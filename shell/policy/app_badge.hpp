@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "shell/policy/page_message_channel.hpp"
-#include "shell/port/app_badge.hpp"
+#include "port/app_badge.hpp"
 
 namespace nesk {
 

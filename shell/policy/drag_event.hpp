@@ -2,7 +2,7 @@
 // and the page events they become.
 #pragma once
 
-#include "shell/port/page_event.hpp"
+#include "port/page_event.hpp"
 
 #include <cstdint>
 #include <optional>

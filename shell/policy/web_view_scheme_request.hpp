@@ -7,7 +7,7 @@
 #include <functional>
 #include <string_view>
 
-#include "shell/port/web_view_port.hpp"
+#include "port/web_view_port.hpp"
 
 namespace nesk {
 

@@ -46,7 +46,7 @@ class LayerCheck(unittest.TestCase):
             ("bridge/bridge.hpp", '#include "shell/app/event_loop.hpp"\n'),
             ("base/http.hpp", '#include "config/window_spec.hpp"\n'),
             ("access/grant_table.hpp", '#include "bridge/module.hpp"\n'),
-            ("shell/port/web_view_port.hpp", '#include "shell/policy/units.hpp"\n'),
+            ("port/web_view_port.hpp", '#include "shell/policy/units.hpp"\n'),
             ("shell/policy/menu_model.hpp", '#include "shell/app/event_loop.hpp"\n'),
             ("shell/linux/spelling.cpp", '#include "shell/apple/about_panel.hpp"\n'),
             ("shell/apple/about_panel.cpp", '#include "shell/linux/menu_linux.hpp"\n'),

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/http.hpp"
-#include "shell/port/app_badge.hpp"
+#include "port/app_badge.hpp"
 
 #include <functional>
 #include <optional>

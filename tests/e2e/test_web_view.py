@@ -29,19 +29,28 @@ class StorageTest(NeskTestCase):
         self.start()
         self.assertEqual(self.site.wait_report("storage"), {"before": "kept"})
 
-    def test_a_cookie_set_by_the_origin_in_one_run_is_sent_back_in_the_next(self):
+    def sign_in_and_quit(self):
+        """A run in which the origin sets a session cookie that the page sees, ended by Quit."""
         self.site.route("/", REPORT_JS + "<script>report('cookie', document.cookie)</script>",
                         headers={"Set-Cookie": "session=signed-in; Max-Age=31536000; Path=/; SameSite=Lax"})
         first = self.start()
         self.assertEqual(self.site.wait_report("cookie"), "session=signed-in")
         first.key("ctrl+q")
         self.assertEqual(first.wait(), 0, first.stderr)
+        return first
 
+    def start_and_expect_the_cookie_sent_back(self):
+        """The next run: the page's request carries the session cookie of the run before."""
         self.site.request_headers.clear()
-        self.start()
+        run = self.start()
         self.site.wait_report("cookie")
         sent = [headers.get("Cookie") for path, headers in self.site.request_headers if path == "/"]
         self.assertEqual(sent, ["session=signed-in"])
+        return run
+
+    def test_a_cookie_set_by_the_origin_in_one_run_is_sent_back_in_the_next(self):
+        self.sign_in_and_quit()
+        self.start_and_expect_the_cookie_sent_back()
 
     def test_a_cookie_store_that_is_no_database_is_set_aside_and_the_next_sign_in_is_kept(self):
         data = os.path.join(self.home, "data", APP_ID)
@@ -51,12 +60,7 @@ class StorageTest(NeskTestCase):
         for name, content in (("cookies.sqlite", garbage), ("cookies.sqlite-journal", b"journal\n")):
             with open(os.path.join(data, name), "wb") as f:
                 f.write(content)
-        self.site.route("/", REPORT_JS + "<script>report('cookie', document.cookie)</script>",
-                        headers={"Set-Cookie": "session=signed-in; Max-Age=31536000; Path=/; SameSite=Lax"})
-        first = self.start()
-        self.assertEqual(self.site.wait_report("cookie"), "session=signed-in")
-        first.key("ctrl+q")
-        self.assertEqual(first.wait(), 0, first.stderr)
+        first = self.sign_in_and_quit()
         lines = [line for line in first.stderr.splitlines() if "cookie" in line or "database" in line]
         self.assertEqual(len(lines), 1, first.stderr)
         said = re.fullmatch(re.escape(f"NESK: the cookie store {store} cannot be opened (file is not a database); "
@@ -69,11 +73,7 @@ class StorageTest(NeskTestCase):
         with open(aside + "-journal", "rb") as f:
             self.assertEqual(f.read(), b"journal\n", "its journal moves with it")
 
-        self.site.request_headers.clear()
-        second = self.start()
-        self.site.wait_report("cookie")
-        sent = [headers.get("Cookie") for path, headers in self.site.request_headers if path == "/"]
-        self.assertEqual(sent, ["session=signed-in"])
+        second = self.start_and_expect_the_cookie_sent_back()
         second.key("ctrl+q")
         self.assertEqual(second.wait(), 0, second.stderr)
         self.assertNotIn("cookie", second.stderr)

@@ -149,10 +149,11 @@ private:
         self->signals_.disconnect(self->first_map_);
     }
 
-    // Loading the dictionaries holds the main thread for tens of milliseconds: done once the
-    // first page has committed (or its load has ended), so the page never waits for them.
+    // Loading the dictionaries holds the main thread for tens of milliseconds (and a processor
+    // as long): done once the first page's load has ended, whether it loaded or failed, so the
+    // page's load never shares the machine with them.
     static void on_first_load(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-        if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED) return;
+        if (event != WEBKIT_LOAD_FINISHED) return;
         auto* self = static_cast<Host*>(data);
         self->signals_.disconnect(self->first_load_);
         enable_spelling(self->context_.get());

@@ -58,7 +58,7 @@ enum Item : int {
     kCookies,           // persistent cookies (SQLite), after the store check
     kPageScripts,       // the user content manager: every page script NESK adds, and the relays
     kSchemes,           // the "shell" scheme beside bench://, both registered as NESK registers them
-    kSpelling,          // spell checking, switched on after the first commit
+    kSpelling,          // spell checking, switched on once the first load has ended
     kNotifications,     // notification permissions at start, and the settled-permission script
     kSettings,          // NESK's web view settings
     kApplication,       // a GtkApplication registered on the session bus; the accessibility bus woken
@@ -196,7 +196,7 @@ gtk::GlibPtr<WebKitWebContext> make_context() {
 }
 
 void on_first_load(WebKitWebView*, WebKitLoadEvent event, gpointer) {
-    if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED) return;
+    if (event != WEBKIT_LOAD_FINISHED) return;
     static bool done = false;
     if (done) return;
     done = true;

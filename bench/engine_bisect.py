@@ -101,7 +101,7 @@ def main() -> None:
         shutil.rmtree(results, ignore_errors=True)
         os.makedirs(results)
 
-    # One shell line per measurement, run inside one private X server and session bus each.
+    # One shell line per measurement, each on a session bus of its own, all under one private X server.
     def line(name: str, query: str, command: list[str]) -> str:
         argv = " ".join(f"'{a}'" for a in command)
         page = "BENCH_PAGE=page-plain-fetch.html " if query == "&ipc=nesk-fetch" else ""

@@ -1,6 +1,5 @@
 #include "shell/app/application_port.hpp"
 
-#include <fontconfig/fontconfig.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
@@ -9,7 +8,6 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "config/desktop_identity.hpp"
 #include "shell/app/application_core.hpp"
@@ -48,12 +46,6 @@ public:
     int run() {
         // Before the toolkit starts threads: it sets environment variables web content inherits.
         begin_web_content_sandbox(context_->identity.identifier);
-        // The font configuration (its files and caches, read once per process) loads on a thread
-        // of its own while the toolkit starts; the window's first text would otherwise wait for it.
-        fonts_ = std::jthread([] {
-            set_current_thread_name("nesk fonts");
-            FcInit();
-        });
         // Program name, window class and application id match the launcher entry, so the
         // desktop shows the entry's name and icon for the window.
         const DesktopIdentity desktop = desktop_identity(context_->identity);
@@ -123,7 +115,6 @@ private:
     }
 
     void activate() {
-        if (fonts_.joinable()) fonts_.join();
         if (loop_.launched()) {
             // A second launch in the session: bring the running window forward instead.
             bool any_visible = false;
@@ -214,7 +205,6 @@ private:
 
     std::shared_ptr<const AppContext> context_;
     EventLoop& loop_;
-    std::jthread fonts_;  // loads the font configuration during start-up; joined before the first window
     // Released in the reverse of this order: the windows (through the core) first, then the
     // badge (no badge outlives NESK), the appearance watcher, the main-loop source, the
     // application and the icon they used.

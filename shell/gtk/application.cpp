@@ -46,6 +46,10 @@ public:
     int run() {
         // Before the toolkit starts threads: it sets environment variables web content inherits.
         begin_web_content_sandbox(context_->identity.identifier);
+        // The toolkit's font library reads the font configuration on a thread of its own from the
+        // moment its font map exists. Made now, that read overlaps the toolkit's start instead of
+        // holding up the window's first text.
+        pango_cairo_font_map_get_default();
         // Program name, window class and application id match the launcher entry, so the
         // desktop shows the entry's name and icon for the window.
         const DesktopIdentity desktop = desktop_identity(context_->identity);

@@ -45,10 +45,14 @@ def build() -> tuple[str, str]:
     return os.path.join(BUILD, "bench", "engine_bisect"), os.path.join(BUILD, "nesk")
 
 
-# The reference page with one more kind, "nesk-fetch": the very request a refused invoke sends,
+# The reference page with two more kinds. "nesk-fetch": the very request a refused invoke sends,
 # sent by a plain fetch from NESK's page. Its headers (key included) are taken from one invoke
 # through a stand-in fetch. Beside invoke it splits a round trip into NESK's native side and what
 # the page scripts add.
+# "nesk-catch": the refused invoke, its refusal taken by .catch instead of the reference page's
+# try { await ... } catch, which throws the rejection inside an async function. Between the two
+# kinds and invoke, a round trip splits into the request, invoke's own scripts and the page's
+# handling of a refusal.
 PLAIN_FETCH = """
 let plainHeaders = null;
 async function plainFetch(v) {
@@ -63,6 +67,12 @@ async function plainFetch(v) {
   if (r.headers.get('Shell-Response') === 'error' && text === 'Command plugin:webview|print not allowed by ACL') return v;
   throw new Error('bad refusal ' + text);
 }
+function caught(v) {
+  const expect = 'Command plugin:webview|print not allowed by ACL';
+  return window.__SHELL_INTERNALS__.invoke('plugin:webview|print', {}).then(
+    () => { throw new Error('not refused'); },
+    (e) => { if (String(e) === expect) return v; throw new Error('bad refusal ' + e); });
+}
 """
 
 
@@ -72,9 +82,10 @@ def write_plain_fetch_page() -> None:
     hook = "async function call(kind, i) {\n"
     if hook not in page:
         raise SystemExit("the reference page has changed: no place for the plain-fetch kind")
-    page = page.replace(hook, PLAIN_FETCH + hook + "  if (kind === 'nesk-fetch') return await plainFetch(i);\n", 1)
-    # The 64 KiB round trips have no plain-fetch form: skipped for that kind.
-    page = page.replace("if (kind !== 'http') {", "if (kind !== 'http' && kind !== 'nesk-fetch') {", 1)
+    page = page.replace(hook, PLAIN_FETCH + hook + "  if (kind === 'nesk-fetch') return await plainFetch(i);\n"
+                        "  if (kind === 'nesk-catch') return await caught(i);\n", 1)
+    # The 64 KiB round trips have no form for these kinds: skipped for them.
+    page = page.replace("if (kind !== 'http') {", "if (kind !== 'http' && !kind.startsWith('nesk-')) {", 1)
     with open(os.path.join(RUN_DIR, "page-plain-fetch.html"), "w") as f:
         f.write(page)
 
@@ -104,13 +115,14 @@ def main() -> None:
     # One shell line per measurement, each on a session bus of its own, all under one private X server.
     def line(name: str, query: str, command: list[str]) -> str:
         argv = " ".join(f"'{a}'" for a in command)
-        page = "BENCH_PAGE=page-plain-fetch.html " if query == "&ipc=nesk-fetch" else ""
+        page = "BENCH_PAGE=page-plain-fetch.html " if query in ("&ipc=nesk-fetch", "&ipc=nesk-catch") else ""
         return (f"{page}BENCH_WARMUP=0 BENCH_QUERY='{query}' BENCH_EXTRA_WAIT_FOR=120 "
                 f"dbus-run-session -- python3 split_harness.py {name} 1 -- {argv} >/dev/null 2>&1")
 
     script = ["set -u", f"cd '{RUN_DIR}'", f"export BENCH_PORT={PORT} BENCH_SETTLE=0.5"]
     runs = [(f"step{s}", "&ipc=scheme-post", [bisect, str(s), "{url}"]) for s in steps]
     runs.append(("nesk-fetch", "&ipc=nesk-fetch", [nesk]))
+    runs.append(("nesk-catch", "&ipc=nesk-catch", [nesk]))
     runs.append(("nesk", "&ipc=nesk", [nesk]))
     # A warm-up of each, then the rounds, each rotated by one.
     script += [line(n, q, c) for n, q, c in runs[:1]]
@@ -169,6 +181,8 @@ def main() -> None:
     previous = figures(f"step{steps[-1]}")
     row("NESK", "NESK, the request invoke sends, by a plain fetch", figures("nesk-fetch"))
     previous = figures("nesk-fetch")
+    row("NESK", "NESK, refused invoke, the refusal taken by .catch", figures("nesk-catch"))
+    previous = figures("nesk-catch")
     row("NESK", "NESK, refused invoke (the page path included)", figures("nesk"))
 
 

@@ -53,7 +53,7 @@ def build() -> tuple[str, str]:
 # try { await ... } catch, which throws the rejection inside an async function. Between the two
 # kinds and invoke, a round trip splits into the request, invoke's own scripts and the page's
 # handling of a refusal.
-PLAIN_FETCH = """
+PAGE_KINDS = """
 let plainHeaders = null;
 async function plainFetch(v) {
   if (!plainHeaders) {
@@ -81,8 +81,8 @@ def write_plain_fetch_page() -> None:
         page = f.read()
     hook = "async function call(kind, i) {\n"
     if hook not in page:
-        raise SystemExit("the reference page has changed: no place for the plain-fetch kind")
-    page = page.replace(hook, PLAIN_FETCH + hook + "  if (kind === 'nesk-fetch') return await plainFetch(i);\n"
+        raise SystemExit("the reference page has changed: no place for NESK's own kinds")
+    page = page.replace(hook, PAGE_KINDS + hook + "  if (kind === 'nesk-fetch') return await plainFetch(i);\n"
                         "  if (kind === 'nesk-catch') return await caught(i);\n", 1)
     # The 64 KiB round trips have no form for these kinds: skipped for them.
     page = page.replace("if (kind !== 'http') {", "if (kind !== 'http' && !kind.startsWith('nesk-')) {", 1)

@@ -96,6 +96,10 @@ class AppBadgeTest(NeskTestCase):
         run = self.start()
         self.assertEqual(self.next_update(), {"count": 7, "count-visible": True, "urgent": False})
         self.assertEqual(self.site.wait_report("next"), "/next")
+        # After the crash the engine reloads the last page this program's process had heard of: on
+        # a busy machine the kill can come before it has heard of "/next", and the reload then
+        # starts from "/" again. From now on "/" only goes on, so no page sets a badge twice.
+        self.site.route("/", REPORT_JS + "<script>location.href = '/next';</script>")
         # The content process dies; the shell reloads the page, which sets nothing.
         self.kill_web_content(run)
         self.assertEqual(self.site.wait_report("next"), "/next")

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "assets/asset_table.hpp"
@@ -90,6 +91,14 @@ static_assert(sizeof kItems / sizeof kItems[0] == kItemCount);
 int g_steps = 0;
 bool on(Item item) { return g_steps >= item; }
 
+// A bridge answer's headers, which the bare shell's echo carries.
+constexpr std::pair<const char*, const char*> kAnswerHeaders[] = {
+    {"Access-Control-Allow-Origin", "*"},
+    {"Access-Control-Expose-Headers", "Shell-Response"},
+    {"Content-Type", "text/plain"},
+    {"Shell-Response", "error"},
+};
+
 // The answer the bare shell gives: the body echoed, with a bridge answer's headers.
 void answer_raw(WebKitURISchemeRequest* request, std::vector<std::uint8_t> body) {
     const gsize length = body.size();
@@ -97,10 +106,7 @@ void answer_raw(WebKitURISchemeRequest* request, std::vector<std::uint8_t> body)
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
-    soup_message_headers_append(headers, "Access-Control-Expose-Headers", "Shell-Response");
-    soup_message_headers_append(headers, "Content-Type", "text/plain");
-    soup_message_headers_append(headers, "Shell-Response", "error");
+    for (const auto& [name, value] : kAnswerHeaders) soup_message_headers_append(headers, name, value);
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
@@ -141,10 +147,7 @@ void echo_through_tasks(HttpRequest request, const BodyReader& read_body, Scheme
     }
     BodyRead read = read_body();
     if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&read)) response.body = std::move(*bytes);
-    response.add_header("Access-Control-Allow-Origin", "*");
-    response.add_header("Access-Control-Expose-Headers", "Shell-Response");
-    response.add_header("Content-Type", "text/plain");
-    response.add_header("Shell-Response", "error");
+    for (const auto& [name, value] : kAnswerHeaders) response.add_header(name, value);
     respond(std::move(response));
 }
 

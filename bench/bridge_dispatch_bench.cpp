@@ -1,6 +1,7 @@
 // Parse and dispatch of one request the access tables refuse, on each transport, beside the
 // yardstick they are judged by: one Boost.JSON parse of the page message such a request
 // carries (the reference program in the shared perf folder measures the same thing).
+#include "access/access_policy.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/message_transport.hpp"
 #include "bridge/scheme_transport.hpp"
@@ -22,7 +23,7 @@ struct Setup {
         register_channel_module(*m, make_bridge_state());
         return m;
     }();
-    Dispatcher dispatcher{key, access::build_access_policy(), modules};
+    Dispatcher dispatcher{key, nesk::access::build_access_policy(), modules};
     DispatchFn dispatch = [this](const BridgeRequest& r) { return dispatcher.dispatch(r, "main", "main"); };
 };
 

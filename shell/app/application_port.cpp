@@ -24,6 +24,4 @@ void create_configured_windows(const ShellConfig& config, const std::function<vo
     }
 }
 
-void fail_run(std::string_view reason) { fatal("error while running NESK: " + std::string(reason)); }
-
 }  // namespace nesk

@@ -38,10 +38,6 @@ std::string web_origin_of(const WindowSpec& spec);
 // report "Failed to setup app: " and the reason.
 void create_configured_windows(const ShellConfig& config, const std::function<void(const WindowSpec&)>& create_window);
 
-// Ends the program with the report of a failure while NESK runs: "error while running NESK: "
-// and the reason.
-[[noreturn]] void fail_run(std::string_view reason);
-
 // The operating-system name the page scripts receive on this adapter's platform.
 std::string_view platform_os_name();
 

@@ -48,6 +48,8 @@ void fatal(std::string_view message_line) {
     std::abort();
 }
 
+void fail_run(std::string_view reason) { fatal("error while running NESK: " + std::string(reason)); }
+
 void assert_main_thread(std::string_view what) {
     if (!on_main_thread()) fatal(std::string(what) + " can only be used on the main thread");
 }

@@ -21,6 +21,10 @@ bool on_main_thread();
 // Writes the report whose message line is `message_line`, then aborts. Never returns.
 [[noreturn]] void fatal(std::string_view message_line);
 
+// Ends the program with the report of a failure while NESK runs: "error while running NESK: "
+// and the reason.
+[[noreturn]] void fail_run(std::string_view reason);
+
 // Fatal unless called on the main thread; `what` names the operation in the report.
 void assert_main_thread(std::string_view what);
 

@@ -15,6 +15,7 @@
 #include "shell/app/fatal.hpp"
 #include "shell/gtk/application_appearance.hpp"
 #include "shell/gtk/glib_ptr.hpp"
+#include "shell/gtk/guarded_callback.hpp"
 #include "shell/gtk/launcher_entry.hpp"
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/menu.hpp"
@@ -61,7 +62,7 @@ public:
         app_.reset(gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS));
         // Known to the desktop's session manager, whose session end quits through the same path.
         g_object_set(app_.get(), "register-session", TRUE, nullptr);
-        g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
+        g_signal_connect(app_.get(), "activate", G_CALLBACK(guarded<&on_activate>), this);
         register_application();
 
         if (g_application_get_is_remote(application())) {
@@ -85,7 +86,7 @@ private:
     void run_until_stopped() override {
         // Logging out or shutting down ends the program as Quit does: the desktop's session
         // manager (through the toolkit) or the system sends SIGTERM.
-        const guint sigterm = g_unix_signal_add(SIGTERM, &Application::on_terminate_signal, this);
+        const guint sigterm = g_unix_signal_add(SIGTERM, guarded<&Application::on_terminate_signal>, this);
         // The application ends when the event loop says so, never because its last window went.
         g_application_hold(application());
         g_application_run(application(), 0, nullptr);
@@ -110,12 +111,7 @@ private:
     }
 
     static void on_activate(GApplication*, gpointer self) {
-        auto* app = static_cast<Application*>(self);
-        try {
-            app->activate();
-        } catch (const std::exception& e) {
-            fail_run(e.what());
-        }
+        static_cast<Application*>(self)->activate();
     }
 
     void activate() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/gtk/glib_ptr.hpp"
+#include "shell/gtk/guarded_callback.hpp"
 
 namespace nesk::gtk {
 namespace {
@@ -61,12 +62,12 @@ DesktopAppearanceWatcher::DesktopAppearanceWatcher(GDBusConnection* session_bus,
         desktop.portal_color_scheme = read_portal(bus_.get());
         portal_subscription_ = g_dbus_connection_signal_subscribe(
             bus_.get(), kPortalName, kSettingsInterface, "SettingChanged", kPortalPath, kNamespace,
-            G_DBUS_SIGNAL_FLAGS_NONE, on_portal_signal, this, nullptr);
+            G_DBUS_SIGNAL_FLAGS_NONE, guarded<&on_portal_signal>, this, nullptr);
     }
     tracker_.emplace(std::move(desktop));
     if (settings_) {
-        g_signal_connect(settings_, "notify::gtk-theme-name", G_CALLBACK(on_settings_notify), this);
-        g_signal_connect(settings_, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(on_settings_notify), this);
+        g_signal_connect(settings_, "notify::gtk-theme-name", G_CALLBACK(guarded<&on_settings_notify>), this);
+        g_signal_connect(settings_, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(guarded<&on_settings_notify>), this);
     }
     apply(tracker_->start());
 }

@@ -5,6 +5,7 @@
 
 #include "shell/app/fatal.hpp"
 #include "shell/gtk/glib_ptr.hpp"
+#include "shell/gtk/guarded_callback.hpp"
 #include "shell/gtk/user_scripts.hpp"
 #include "shell/linux/ipc_relay.hpp"
 
@@ -17,7 +18,7 @@ IpcRelay::IpcRelay(WebKitUserContentManager* content, const PageMessageChannel& 
         throw std::runtime_error(std::string("failed to register the \"") + channel.name + "\" page-message handler");
     }
     const std::string signal = std::string("script-message-received::") + channel.name;
-    signals_.connect(content, signal.c_str(), G_CALLBACK(&IpcRelay::on_message), this);
+    signals_.connect(content, signal.c_str(), G_CALLBACK(guarded<&IpcRelay::on_message>), this);
 }
 
 void IpcRelay::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
@@ -29,11 +30,7 @@ void IpcRelay::on_message(WebKitUserContentManager*, WebKitJavascriptResult* res
     if (!jsc_value_is_string(text.get()) || !jsc_value_is_string(url.get()) || !self->handler_) return;
     GlibString t(jsc_value_to_string(text.get()));
     GlibString u(jsc_value_to_string(url.get()));
-    try {
-        self->handler_(t.get(), u.get());
-    } catch (const std::exception& e) {
-        fatal(std::string("the page-message handler failed: ") + e.what());
-    }
+    self->handler_(t.get(), u.get());
 }
 
 }  // namespace nesk::gtk

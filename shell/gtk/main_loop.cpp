@@ -1,11 +1,10 @@
 #include "shell/gtk/main_loop.hpp"
 
+#include <algorithm>
 #include <climits>
-#include <exception>
-#include <string>
 
-#include "shell/app/application_port.hpp"
 #include "shell/app/fatal.hpp"
+#include "shell/gtk/guarded_callback.hpp"
 
 namespace nesk::gtk {
 namespace {
@@ -15,21 +14,9 @@ struct LoopSource {
     EventLoop* loop;
 };
 
-// Handlers run inside these C callbacks; nothing may unwind through GLib.
-template <class F>
-void guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        fail_run(e.what());
-    } catch (...) {
-        fail_run("unknown exception in an event handler");
-    }
-}
-
 gboolean prepare(GSource* source, gint* timeout) {
     EventLoop& loop = *reinterpret_cast<LoopSource*>(source)->loop;
-    guarded([&] { loop.before_sleep(); });
+    loop.before_sleep();
     auto limit = loop.sleep_timeout();
     *timeout = !limit ? -1 : static_cast<gint>(std::min<long long>(limit->count(), INT_MAX));
     return FALSE;
@@ -37,13 +24,13 @@ gboolean prepare(GSource* source, gint* timeout) {
 
 gboolean check(GSource* source) {
     EventLoop& loop = *reinterpret_cast<LoopSource*>(source)->loop;
-    guarded([&] { loop.after_wake(); });
+    loop.after_wake();
     return FALSE;
 }
 
 gboolean dispatch(GSource*, GSourceFunc, gpointer) { return G_SOURCE_CONTINUE; }
 
-GSourceFuncs kFuncs = {prepare, check, dispatch, nullptr, nullptr, nullptr};
+GSourceFuncs kFuncs = {guarded<&prepare>, guarded<&check>, dispatch, nullptr, nullptr, nullptr};
 
 // Sources are prepared and checked in priority order, and GLib skips those below one that is
 // already ready; the hooks must run on every iteration, so this source comes first. It never

@@ -10,6 +10,7 @@
 #include "shell/app/fatal.hpp"
 #include "shell/gtk/editing.hpp"
 #include "shell/gtk/glib_ptr.hpp"
+#include "shell/gtk/guarded_callback.hpp"
 #include "shell/gtk/web_view.hpp"
 #include "shell/linux/menu_linux.hpp"
 
@@ -90,11 +91,7 @@ void activate(InstalledMenu& menu, const MenuItem& item) {
 
 void on_item_activate(GtkMenuItem*, gpointer data) {
     auto* binding = static_cast<ItemBinding*>(data);
-    try {
-        activate(*binding->menu, *binding->item);
-    } catch (const std::exception& e) {
-        fatal(std::string("a menu action failed: ") + e.what());
-    }
+    activate(*binding->menu, *binding->item);
 }
 
 GtkWidget* build_item(InstalledMenu& menu, const MenuItem& item);
@@ -128,7 +125,7 @@ GtkWidget* build_item(InstalledMenu& menu, const MenuItem& item) {
         gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), keyval, mods);
     }
     auto* binding = new ItemBinding{&menu, &item};
-    g_signal_connect_data(widget, "activate", G_CALLBACK(on_item_activate), binding,
+    g_signal_connect_data(widget, "activate", G_CALLBACK(guarded<&on_item_activate>), binding,
                           [](gpointer data, GClosure*) { delete static_cast<ItemBinding*>(data); }, GConnectFlags(0));
     return widget;
 }
@@ -185,11 +182,7 @@ gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data) {
     if (gtk_window_propagate_key_event(GTK_WINDOW(widget), event)) return TRUE;
     const PressedKey pressed = pressed_key(widget, event);
     if (const MenuItem* item = find_linux_shortcut(menu->model.bar, pressed.active, pressed.other_layouts)) {
-        try {
-            activate(*menu, *item);
-        } catch (const std::exception& e) {
-            fatal(std::string("a menu action failed: ") + e.what());
-        }
+        activate(*menu, *item);
         return TRUE;
     }
     // What the window itself would do with the key, without handing it to the focused widget
@@ -224,7 +217,7 @@ void install_menu(GtkApplication*, GtkWindow* window, GtkWidget* container, cons
         gtk_container_add(GTK_CONTAINER(container), bar);
     }
     gtk_widget_show_all(bar);
-    g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), installed);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(guarded<&on_key_press>), installed);
 }
 
 }  // namespace nesk::gtk

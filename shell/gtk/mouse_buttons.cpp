@@ -1,4 +1,5 @@
 #include "shell/gtk/mouse_buttons.hpp"
+#include "shell/gtk/guarded_callback.hpp"
 
 namespace nesk::gtk {
 
@@ -12,8 +13,8 @@ constexpr guint kX11ForwardButton = 9;
 
 HistoryButtons::HistoryButtons(WebKitWebView* view, std::function<void(std::string)> run_script)
     : run_script_(std::move(run_script)) {
-    signals_.connect(view, "button-press-event", G_CALLBACK(&HistoryButtons::on_button), this);
-    signals_.connect(view, "button-release-event", G_CALLBACK(&HistoryButtons::on_button), this);
+    signals_.connect(view, "button-press-event", G_CALLBACK(guarded<&HistoryButtons::on_button>), this);
+    signals_.connect(view, "button-release-event", G_CALLBACK(guarded<&HistoryButtons::on_button>), this);
 }
 
 gboolean HistoryButtons::on_button(GtkWidget* widget, GdkEventButton* event, gpointer data) {

@@ -3,18 +3,19 @@
 #include "shell/policy/navigation_policy.hpp"
 #include "shell/linux/engine_ui.hpp"
 #include "shell/policy/web_view_ui_policy.hpp"
+#include "shell/gtk/guarded_callback.hpp"
 
 namespace nesk::gtk {
 
 NavigationDelegate::NavigationDelegate(WebKitWebContext* context, WebKitWebView* view,
                                        std::function<void(std::string)> committed)
     : committed_(std::move(committed)) {
-    signals_.connect(context, "download-started", G_CALLBACK(&NavigationDelegate::on_download_started), this);
-    signals_.connect(view, "decide-policy", G_CALLBACK(&NavigationDelegate::on_decide_policy), this);
-    signals_.connect(view, "web-process-terminated", G_CALLBACK(&NavigationDelegate::on_process_terminated), this);
-    signals_.connect(view, "load-changed", G_CALLBACK(&NavigationDelegate::on_load_changed), this);
-    signals_.connect(view, "load-failed", G_CALLBACK(&NavigationDelegate::on_load_failed), this);
-    signals_.connect(view, "authenticate", G_CALLBACK(&NavigationDelegate::on_authenticate), this);
+    signals_.connect(context, "download-started", G_CALLBACK(guarded<&NavigationDelegate::on_download_started>), this);
+    signals_.connect(view, "decide-policy", G_CALLBACK(guarded<&NavigationDelegate::on_decide_policy>), this);
+    signals_.connect(view, "web-process-terminated", G_CALLBACK(guarded<&NavigationDelegate::on_process_terminated>), this);
+    signals_.connect(view, "load-changed", G_CALLBACK(guarded<&NavigationDelegate::on_load_changed>), this);
+    signals_.connect(view, "load-failed", G_CALLBACK(guarded<&NavigationDelegate::on_load_failed>), this);
+    signals_.connect(view, "authenticate", G_CALLBACK(guarded<&NavigationDelegate::on_authenticate>), this);
 }
 
 void NavigationDelegate::on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {

@@ -6,6 +6,7 @@
 
 #include "shell/app/fatal.hpp"
 #include "shell/gtk/glib_ptr.hpp"
+#include "shell/gtk/guarded_callback.hpp"
 #include "shell/gtk/user_scripts.hpp"
 
 namespace nesk::gtk {
@@ -57,7 +58,7 @@ void grant_notifications_at_start(WebKitWebContext* context, std::string_view we
     static const char* const kConnected = "nesk-notification-permissions";
     if (g_object_get_data(G_OBJECT(context), kConnected) == nullptr) {
         g_object_set_data(G_OBJECT(context), kConnected, GINT_TO_POINTER(1));
-        g_signal_connect_data(context, "initialize-notification-permissions", G_CALLBACK(on_initialize_permissions),
+        g_signal_connect_data(context, "initialize-notification-permissions", G_CALLBACK(guarded<&on_initialize_permissions>),
                               new std::string(web_origin),
                               [](gpointer origin, GClosure*) { delete static_cast<std::string*>(origin); },
                               GConnectFlags(0));
@@ -89,14 +90,14 @@ DesktopNotifications::DesktopNotifications(WebKitWebView* view, GtkWindow* windo
             bus_.reset(G_DBUS_CONNECTION(g_object_ref(bus)));
     }
     view_handlers_.push_back(
-        g_signal_connect(view_.get(), "show-notification", G_CALLBACK(&DesktopNotifications::on_show), this));
+        g_signal_connect(view_.get(), "show-notification", G_CALLBACK(guarded<&DesktopNotifications::on_show>), this));
     view_handlers_.push_back(
-        g_signal_connect(view_.get(), "load-changed", G_CALLBACK(&DesktopNotifications::on_load_changed), this));
+        g_signal_connect(view_.get(), "load-changed", G_CALLBACK(guarded<&DesktopNotifications::on_load_changed>), this));
     if (!bus_) return;
     for (const char* signal : {"ActionInvoked", "NotificationClosed", "ActivationToken"}) {
         subscriptions_.push_back(g_dbus_connection_signal_subscribe(bus_.get(), kService, kInterface, signal, kPath,
                                                                     nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                                    &DesktopNotifications::on_signal, this, nullptr));
+                                                                    guarded<&DesktopNotifications::on_signal>, this, nullptr));
     }
     // A service that is not running yet is not started for this: it starts with the first
     // notification, which asks again.
@@ -131,7 +132,7 @@ void DesktopNotifications::show(WebKitNotification* notification) {
     const NotificationTracker::PageId id = webkit_notification_get_id(notification);
     forget(id);
     live_[id].reset(WEBKIT_NOTIFICATION(g_object_ref(notification)));
-    g_signal_connect(notification, "closed", G_CALLBACK(&DesktopNotifications::on_page_closed), this);
+    g_signal_connect(notification, "closed", G_CALLBACK(guarded<&DesktopNotifications::on_page_closed>), this);
     tracker_.shown(id);
     if (!bus_) {
         tracker_.failed(id);
@@ -149,7 +150,7 @@ void DesktopNotifications::ask_capabilities(GDBusCallFlags flags,
                                             std::optional<NotificationTracker::PageId> then_notify) {
     g_dbus_connection_call(bus_.get(), kService, kPath, kInterface, "GetCapabilities", nullptr,
                            G_VARIANT_TYPE("(as)"), flags, -1, cancellable_.get(),
-                           &DesktopNotifications::on_capabilities,
+                           guarded<&DesktopNotifications::on_capabilities>,
                            new PendingCall{this, then_notify.value_or(0), then_notify.has_value()});
 }
 
@@ -162,7 +163,7 @@ void DesktopNotifications::notify(NotificationTracker::PageId id) {
         notify_request(PageNotification{title ? title : "", body ? body : ""}, desktop_, body_markup_);
     g_dbus_connection_call(bus_.get(), kService, kPath, kInterface, "Notify", notify_parameters(request),
                            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(),
-                           &DesktopNotifications::on_notify_reply, new PendingCall{this, id});
+                           guarded<&DesktopNotifications::on_notify_reply>, new PendingCall{this, id});
 }
 
 void DesktopNotifications::on_notify_reply(GObject* source, GAsyncResult* result, gpointer data) {

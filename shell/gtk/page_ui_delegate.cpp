@@ -5,6 +5,7 @@
 #include "shell/gtk/glib_ptr.hpp"
 #include "shell/policy/media_permission.hpp"
 #include "shell/linux/engine_ui.hpp"
+#include "shell/gtk/guarded_callback.hpp"
 
 namespace nesk::gtk {
 namespace {
@@ -17,11 +18,11 @@ void free_file_names(GSList* names) { g_slist_free_full(names, g_free); }
 PageUiDelegate::PageUiDelegate(GtkWindow* window, WebKitWebView* view, std::function<std::string()> committed_url,
                                std::string_view web_origin)
     : window_(window), committed_url_(std::move(committed_url)), web_origin_(web_origin) {
-    signals_.connect(view, "create", G_CALLBACK(&PageUiDelegate::on_create), this);
-    signals_.connect(view, "script-dialog", G_CALLBACK(&PageUiDelegate::on_script_dialog), this);
-    signals_.connect(view, "run-file-chooser", G_CALLBACK(&PageUiDelegate::on_file_chooser), this);
-    signals_.connect(view, "permission-request", G_CALLBACK(&PageUiDelegate::on_permission_request), this);
-    signals_.connect(view, "print", G_CALLBACK(&PageUiDelegate::on_print), this);
+    signals_.connect(view, "create", G_CALLBACK(guarded<&PageUiDelegate::on_create>), this);
+    signals_.connect(view, "script-dialog", G_CALLBACK(guarded<&PageUiDelegate::on_script_dialog>), this);
+    signals_.connect(view, "run-file-chooser", G_CALLBACK(guarded<&PageUiDelegate::on_file_chooser>), this);
+    signals_.connect(view, "permission-request", G_CALLBACK(guarded<&PageUiDelegate::on_permission_request>), this);
+    signals_.connect(view, "print", G_CALLBACK(guarded<&PageUiDelegate::on_print>), this);
 }
 
 GtkWidget* PageUiDelegate::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }

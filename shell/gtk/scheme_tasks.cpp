@@ -2,6 +2,7 @@
 
 #include "shell/app/fatal.hpp"
 #include "shell/gtk/glib_ptr.hpp"
+#include "shell/gtk/guarded_callback.hpp"
 #include "shell/gtk/scheme_body.hpp"
 #include "shell/policy/web_view_scheme_request.hpp"
 
@@ -82,7 +83,7 @@ std::shared_ptr<SchemeTasks> SchemeTasks::install(WebKitWebContext* context, std
         // arrives after it is gone is left to the engine.
         auto* scheme = new Scheme{tasks, std::move(registration)};
         const std::string name = scheme->registration.scheme;
-        webkit_web_context_register_uri_scheme(context, name.c_str(), &SchemeTasks::on_request, scheme,
+        webkit_web_context_register_uri_scheme(context, name.c_str(), guarded<&SchemeTasks::on_request>, scheme,
                                                [](gpointer data) { delete static_cast<Scheme*>(data); });
         // Pages on https reach a custom scheme only when it counts as secure; without CORS the
         // page's fetch cannot read the answer.
@@ -96,11 +97,7 @@ void SchemeTasks::on_request(WebKitURISchemeRequest* request, gpointer data) {
     auto* scheme = static_cast<Scheme*>(data);
     auto owner = scheme->owner.lock();
     if (!owner) return;
-    try {
-        owner->start(request, scheme->registration);
-    } catch (const std::exception& e) {
-        fatal(std::string("a scheme handler failed: ") + e.what());
-    }
+    owner->start(request, scheme->registration);
 }
 
 void SchemeTasks::start(WebKitURISchemeRequest* request, const SchemeRegistration& registration) {

@@ -12,6 +12,7 @@
 #include "shell/gtk/data_store.hpp"
 #include "shell/gtk/drag_interception.hpp"
 #include "shell/gtk/glib_ptr.hpp"
+#include "shell/gtk/guarded_callback.hpp"
 #include "shell/gtk/ipc_relay.hpp"
 #include "shell/gtk/mouse_buttons.hpp"
 #include "shell/gtk/navigation_delegate.hpp"
@@ -71,8 +72,8 @@ public:
         });
         page_ui_.emplace(window_, view_.get(), [this] { return committed_url_; }, web_origin_);
         history_buttons_.emplace(view_.get(), [this](std::string script) { evaluate_script(std::move(script)); });
-        first_map_ = signals_.connect(view_.get(), "map", G_CALLBACK(&Host::on_first_map), this);
-        first_load_ = signals_.connect(view_.get(), "load-changed", G_CALLBACK(&Host::on_first_load), this);
+        first_map_ = signals_.connect(view_.get(), "map", G_CALLBACK(guarded<&Host::on_first_map>), this);
+        first_load_ = signals_.connect(view_.get(), "load-changed", G_CALLBACK(guarded<&Host::on_first_load>), this);
         if (spec.dragDropEnabled) {
             drags_ = std::make_unique<DragInterception>(GTK_WIDGET(view_.get()),
                                                         [this](DragEvent event) { report_drag(std::move(event)); });

@@ -6,6 +6,7 @@
 
 #include "shell/app/fatal.hpp"
 #include "shell/gtk/glib_ptr.hpp"
+#include "shell/gtk/guarded_callback.hpp"
 
 namespace nesk::gtk {
 namespace {
@@ -85,12 +86,12 @@ Window::Window(GtkApplication* app, const WindowAttributes& attributes, EventLoo
     if (attributes_.visible_on_all_workspaces) gtk_window_stick(window_);
     if (icon) gtk_window_set_icon(window_, icon);
 
-    g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
-    g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
-    g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
-    g_signal_connect(content_, "size-allocate", G_CALLBACK(on_content_allocate), this);
-    g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(on_scale_factor), this);
-    g_signal_connect(window_, "notify::is-active", G_CALLBACK(on_active), this);
+    g_signal_connect(window_, "delete-event", G_CALLBACK(guarded<&on_delete>), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(guarded<&on_destroy>), this);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(guarded<&on_configure>), this);
+    g_signal_connect(content_, "size-allocate", G_CALLBACK(guarded<&on_content_allocate>), this);
+    g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(guarded<&on_scale_factor>), this);
+    g_signal_connect(window_, "notify::is-active", G_CALLBACK(guarded<&on_active>), this);
 }
 
 Window::~Window() {

@@ -13,6 +13,7 @@
 #include "shell/apple/dock_badge.hpp"
 #include "shell/policy/app_badge.hpp"
 #include "shell/app/fatal.hpp"
+#include "shell/app/toolkit_entry.hpp"
 #include "shell/apple/input_events.hpp"
 #include "shell/apple/launch_settings.hpp"
 #include "shell/macos/application_appearance.hpp"
@@ -192,15 +193,15 @@ private:
 }
 
 - (void)applicationDidFinishLaunching:(NSNotification*)notification {
-  nesk::macos::guarded("launching", [&] { _application->did_finish_launching(); });
+  nesk::from_toolkit([&] { _application->did_finish_launching(); });
 }
 
 - (void)applicationWillTerminate:(NSNotification*)notification {
-  nesk::macos::guarded("termination", [&] { _application->will_terminate(); });
+  nesk::from_toolkit([&] { _application->will_terminate(); });
 }
 
 - (void)application:(NSApplication*)application openURLs:(NSArray<NSURL*>*)urls {
-  nesk::macos::guarded("opening URLs", [&] { _application->opened(urls); });
+  nesk::from_toolkit([&] { _application->opened(urls); });
 }
 
 - (BOOL)application:(NSApplication*)application willContinueUserActivityWithType:(NSString*)userActivityType {
@@ -212,13 +213,13 @@ private:
     continueUserActivity:(NSUserActivity*)userActivity
       restorationHandler:(void (^)(NSArray<id<NSUserActivityRestoring>>* restorableObjects))restorationHandler {
   bool continued = false;
-  nesk::macos::guarded("a continued activity", [&] { continued = _application->continue_activity(userActivity); });
+  nesk::from_toolkit([&] { continued = _application->continue_activity(userActivity); });
   return continued;
 }
 
 - (BOOL)applicationShouldHandleReopen:(NSApplication*)sender hasVisibleWindows:(BOOL)flag {
   bool answer = false;
-  nesk::macos::guarded("a Dock click", [&] { answer = _application->reopen(flag); });
+  nesk::from_toolkit([&] { answer = _application->reopen(flag); });
   return answer;
 }
 

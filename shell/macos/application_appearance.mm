@@ -4,6 +4,7 @@
 
 #include "shell/macos/application_appearance.hpp"
 
+#include "shell/app/toolkit_entry.hpp"
 #include "shell/macos/conversions.hpp"
 #include "shell/apple/system_appearance.hpp"
 
@@ -63,7 +64,7 @@ void apply_theme(NSWindow* window, Theme theme) {
 SystemThemeObserver::SystemThemeObserver(std::function<void()> changed) {
     NeskAppearanceObserver* observer = [[NeskAppearanceObserver alloc] init];
     observer.changed = ^{
-      guarded("the appearance observer", [&] {
+      from_toolkit([&] {
           if (changed) changed();
       });
     };

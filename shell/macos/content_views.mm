@@ -4,6 +4,7 @@
 
 #include "shell/macos/content_views.hpp"
 
+#include "shell/app/toolkit_entry.hpp"
 #include "shell/apple/frame_geometry.hpp"
 #include "shell/apple/input_events.hpp"
 #include "shell/macos/drag_interception.hpp"
@@ -22,8 +23,9 @@
   _scriptRunner = std::move(runner);
 }
 
-- (BOOL)offerDrag:(const nesk::DragEvent&)event {
-  return _dragHandler && _dragHandler(event);
+// The drag is described and offered to the core inside the toolkit guard.
+- (BOOL)offerDrag:(const std::function<nesk::DragEvent()>&)describe {
+  return nesk::from_toolkit([&] { return _dragHandler && _dragHandler(describe()); });
 }
 
 - (BOOL)performKeyEquivalent:(NSEvent*)event {
@@ -36,36 +38,38 @@
 }
 
 - (NSDragOperation)draggingEntered:(id<NSDraggingInfo>)sender {
-  if ([self offerDrag:nesk::macos::drag_entered_event(sender, self)]) return NSDragOperationCopy;
+  if ([self offerDrag:[&] { return nesk::macos::drag_entered_event(sender, self); }]) return NSDragOperationCopy;
   return [super draggingEntered:sender];
 }
 
 - (NSDragOperation)draggingUpdated:(id<NSDraggingInfo>)sender {
-  if ([self offerDrag:nesk::macos::drag_updated_event(sender, self)]) return NSDragOperationCopy;
+  if ([self offerDrag:[&] { return nesk::macos::drag_updated_event(sender, self); }]) return NSDragOperationCopy;
   const NSDragOperation operation = [super draggingUpdated:sender];
   return operation == NSDragOperationNone ? NSDragOperationCopy : operation;
 }
 
 - (BOOL)performDragOperation:(id<NSDraggingInfo>)sender {
-  if ([self offerDrag:nesk::macos::drag_performed_event(sender, self)]) return YES;
+  if ([self offerDrag:[&] { return nesk::macos::drag_performed_event(sender, self); }]) return YES;
   return [super performDragOperation:sender];
 }
 
 - (void)draggingExited:(id<NSDraggingInfo>)sender {
-  if ([self offerDrag:nesk::drag_leave()]) return;
+  if ([self offerDrag:[] { return nesk::drag_leave(); }]) return;
   [super draggingExited:sender];
 }
 
 // Back and forward buttons become a DOM event in the page and, on release, history navigation.
 - (BOOL)handledHistoryButton:(NSEvent*)event release:(bool)release {
   const NSEventType expected = release ? NSEventTypeOtherMouseUp : NSEventTypeOtherMouseDown;
-  const auto button = nesk::history_button_for(event.buttonNumber);
-  if (event.type != expected || !button || !_scriptRunner) return NO;
   const NSPoint point = [self convertPoint:event.locationInWindow fromView:nil];
-  _scriptRunner(nesk::history_button_script(nesk::history_button_event(
-      *button, release, static_cast<std::uint32_t>(NSEvent.pressedMouseButtons), point.x, point.y, event.clickCount,
-      event.modifierFlags)));
-  return YES;
+  return nesk::from_toolkit([&] {
+    const auto button = nesk::history_button_for(event.buttonNumber);
+    if (event.type != expected || !button || !_scriptRunner) return NO;
+    _scriptRunner(nesk::history_button_script(nesk::history_button_event(
+        *button, release, static_cast<std::uint32_t>(NSEvent.pressedMouseButtons), point.x, point.y, event.clickCount,
+        event.modifierFlags)));
+    return YES;
+  });
 }
 
 - (void)otherMouseDown:(NSEvent*)event {

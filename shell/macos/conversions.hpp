@@ -34,16 +34,4 @@ inline std::optional<std::string> optional_string(NSString* text) {
     return std_string(text);
 }
 
-// Core code runs inside callbacks of the system frameworks; nothing may unwind through them.
-template <class F>
-void guarded(std::string_view what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        fatal(std::string(what) + " failed: " + e.what());
-    } catch (...) {
-        fatal(std::string(what) + " failed with an unknown exception");
-    }
-}
-
 }  // namespace nesk::macos

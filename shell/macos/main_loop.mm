@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 
+#include "shell/app/toolkit_entry.hpp"
 #include "shell/macos/conversions.hpp"
 #include "shell/apple/run_loop_timer.hpp"
 
@@ -50,12 +51,12 @@ namespace {
 
 void on_after_wake(CFRunLoopObserverRef, CFRunLoopActivity, void* info) {
     auto* state = static_cast<RunLoopHooks::State*>(info);
-    guarded("the event loop", [&] { state->loop.after_wake(); });
+    from_toolkit([&] { state->loop.after_wake(); });
 }
 
 void on_before_sleep(CFRunLoopObserverRef, CFRunLoopActivity, void* info) {
     auto* state = static_cast<RunLoopHooks::State*>(info);
-    guarded("the event loop", [&] {
+    from_toolkit([&] {
         state->loop.before_sleep();
         state->rearm_timer();
     });

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "shell/app/toolkit_entry.hpp"
 #include "shell/macos/conversions.hpp"
 #include "shell/policy/web_view_scheme_request.hpp"
 
@@ -34,7 +35,7 @@
   // A request that arrives after the web view's host went away is left to the engine.
   auto tasks = _tasks.lock();
   if (!tasks) return;
-  nesk::macos::guarded("a scheme handler", [&] { tasks->start(urlSchemeTask, _registration); });
+  nesk::from_toolkit([&] { tasks->start(urlSchemeTask, _registration); });
 }
 
 - (void)webView:(WKWebView*)webView stopURLSchemeTask:(id<WKURLSchemeTask>)urlSchemeTask {

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "shell/app/toolkit_entry.hpp"
 #include "shell/policy/app_badge.hpp"
 #include "shell/apple/background_throttling.hpp"
 #include "shell/macos/content_views.hpp"
@@ -323,7 +324,7 @@ void Host::release() {
     decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
                     decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
   WKNavigationActionPolicy answer = WKNavigationActionPolicyCancel;
-  nesk::macos::guarded("a navigation decision", [&] {
+  nesk::from_toolkit([&] {
     bool marked_as_download = false;
     if ([navigationAction respondsToSelector:@selector(shouldPerformDownload)]) {
       if (@available(macOS 11.3, *)) marked_as_download = navigationAction.shouldPerformDownload;
@@ -344,7 +345,7 @@ void Host::release() {
     decidePolicyForNavigationResponse:(WKNavigationResponse*)navigationResponse
                       decisionHandler:(void (^)(WKNavigationResponsePolicy))decisionHandler {
   WKNavigationResponsePolicy answer = WKNavigationResponsePolicyAllow;
-  nesk::macos::guarded("a response decision", [&] {
+  nesk::from_toolkit([&] {
     if (nesk::decide_navigation_response(navigationResponse.canShowMIMEType, false) ==
         nesk::NavigationResponsePolicy::Download) {
       if (@available(macOS 11.3, *)) answer = WKNavigationResponsePolicyDownload;
@@ -356,7 +357,7 @@ void Host::release() {
 - (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
   // Navigation callbacks are the main frame's; at commit the view's URL is the committed page's.
   if (auto host = _host.lock()) {
-    nesk::macos::guarded("a committed navigation", [&] { host->navigation_committed(webView.URL.absoluteString); });
+    nesk::from_toolkit([&] { host->navigation_committed(webView.URL.absoluteString); });
   }
 }
 
@@ -368,7 +369,7 @@ void Host::release() {
 - (void)webView:(WKWebView*)webView
     navigationAction:(WKNavigationAction*)navigationAction
     didBecomeDownload:(WKDownload*)download __attribute__((availability(macos, introduced = 11.3))) {
-  nesk::macos::guarded("a download start", [&] {
+  nesk::from_toolkit([&] {
     if (nesk::decide_download_start(false) == nesk::DownloadStartPolicy::Cancel) [download cancel:nil];
   });
 }
@@ -376,13 +377,13 @@ void Host::release() {
 - (void)webView:(WKWebView*)webView
     navigationResponse:(WKNavigationResponse*)navigationResponse
      didBecomeDownload:(WKDownload*)download __attribute__((availability(macos, introduced = 11.3))) {
-  nesk::macos::guarded("a download start", [&] {
+  nesk::from_toolkit([&] {
     if (nesk::decide_download_start(false) == nesk::DownloadStartPolicy::Cancel) [download cancel:nil];
   });
 }
 
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
-  nesk::macos::guarded("a content process end", [&] {
+  nesk::from_toolkit([&] {
     if (nesk::kReloadsAfterContentProcessEnds) [webView reload];
   });
 }
@@ -423,7 +424,7 @@ void Host::release() {
                            decisionHandler:(void (^)(WKPermissionDecision decision))decisionHandler
     __attribute__((availability(macos, introduced = 12.0))) {
   bool grant = false;
-  nesk::macos::guarded("a camera or microphone request", [&] {
+  nesk::from_toolkit([&] {
     if (auto host = _host.lock()) grant = host->grants_media_capture(origin);
   });
   decisionHandler(grant ? WKPermissionDecisionGrant : WKPermissionDecisionDeny);
@@ -442,10 +443,10 @@ void Host::release() {
   NSString* frame_url = message.frameInfo.request.URL.absoluteString;
   if ([message.name isEqualToString:nesk::macos::badge_channel()]) {
     const bool main_frame = message.frameInfo.mainFrame;
-    nesk::macos::guarded("the badge message handler", [&] { host->badge_message(text, frame_url, main_frame); });
+    nesk::from_toolkit([&] { host->badge_message(text, frame_url, main_frame); });
     return;
   }
-  nesk::macos::guarded("the page-message handler", [&] { host->page_message(text, frame_url); });
+  nesk::from_toolkit([&] { host->page_message(text, frame_url); });
 }
 
 @end

@@ -8,6 +8,7 @@
 
 #include <stdexcept>
 
+#include "shell/app/toolkit_entry.hpp"
 #include "shell/apple/frame_geometry.hpp"
 #include "shell/macos/conversions.hpp"
 
@@ -79,42 +80,42 @@
 
 - (BOOL)windowShouldClose:(NSWindow*)sender {
   // The core decides whether the window closes; it never closes by itself.
-  nesk::macos::guarded("a close request", [&] { _loop->window_close_requested(_identity); });
+  nesk::from_toolkit([&] { _loop->window_close_requested(_identity); });
   return NO;
 }
 
 - (void)windowWillClose:(NSNotification*)notification {
   NSWindow* window = notification.object;
   window.delegate = nil;
-  nesk::macos::guarded("a closing window", [&] { _loop->window_destroyed(_identity); });
+  nesk::from_toolkit([&] { _loop->window_destroyed(_identity); });
 }
 
 - (void)windowDidResize:(NSNotification*)notification {
   if (self.askingZoomState) return;
   NSWindow* window = notification.object;
-  nesk::macos::guarded("a resize", [&] {
+  nesk::from_toolkit([&] {
     _loop->window_resized(_identity, nesk::macos::inner_size_of(window), nesk::macos::top_left_of(window));
   });
 }
 
 - (void)windowDidMove:(NSNotification*)notification {
   NSWindow* window = notification.object;
-  nesk::macos::guarded("a move", [&] { _loop->window_moved(_identity, nesk::macos::top_left_of(window)); });
+  nesk::from_toolkit([&] { _loop->window_moved(_identity, nesk::macos::top_left_of(window)); });
 }
 
 - (void)windowDidChangeBackingProperties:(NSNotification*)notification {
   NSWindow* window = notification.object;
-  nesk::macos::guarded("a scale change", [&] {
+  nesk::from_toolkit([&] {
     _loop->window_scale_changed(_identity, window.backingScaleFactor, nesk::macos::inner_size_of(window));
   });
 }
 
 - (void)windowDidBecomeKey:(NSNotification*)notification {
-  nesk::macos::guarded("a focus change", [&] { _loop->window_focus_changed(_identity, true); });
+  nesk::from_toolkit([&] { _loop->window_focus_changed(_identity, true); });
 }
 
 - (void)windowDidResignKey:(NSNotification*)notification {
-  nesk::macos::guarded("a focus change", [&] { _loop->window_focus_changed(_identity, false); });
+  nesk::from_toolkit([&] { _loop->window_focus_changed(_identity, false); });
 }
 
 @end

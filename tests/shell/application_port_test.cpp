@@ -1,6 +1,7 @@
 // The configured windows are created in order, only those marked for creation, and a window
 // that cannot be created ends the program with the start-up failure report.
 #include "shell/app/application_port.hpp"
+#include "shell/app/fatal.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,25 +1,25 @@
-// The custom schemes of one web context: the scheme's handler answers each request through a
-// responder, from any thread, at most once; an answer to a request the engine has stopped is
-// dropped. Answers given on the main thread finish the request at once; answers from other
-// threads travel through the event loop's posted queue, in the order they were given.
+// The custom schemes of one web context: each registered on the context (secure and
+// CORS-enabled), each request the engine hands over turned into a task of the core's scheme-task
+// table (shell/app/scheme_task_table.hpp), which hands it to the scheme's handler and answers it
+// at most once.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
 #include <memory>
-#include <thread>
 #include <vector>
 
-#include "shell/app/event_loop.hpp"
 #include "port/web_view_port.hpp"
+#include "shell/app/event_loop.hpp"
+#include "shell/app/scheme_task_table.hpp"
 
 namespace nesk::gtk {
 
 class SchemeTasks {
 public:
-    // Registers every scheme on `context` (secure and CORS-enabled); `loop` carries answers
-    // from other threads and must outlive every handler's work. Throws std::runtime_error
-    // naming a scheme that cannot be registered. Main thread only.
+    // Registers every scheme on `context`; `loop` carries answers from other threads and must
+    // outlive every handler's work. Throws std::runtime_error naming a scheme that cannot be
+    // registered. Main thread only.
     static std::shared_ptr<SchemeTasks> install(WebKitWebContext* context, std::vector<SchemeRegistration> schemes,
                                                 EventLoop& loop);
 
@@ -34,12 +34,11 @@ private:
         SchemeRegistration registration;
     };
 
-    explicit SchemeTasks(EventLoop& loop) : loop_(loop), main_thread_(std::this_thread::get_id()) {}
+    explicit SchemeTasks(EventLoop& loop) : table_(SchemeTaskTable::create(loop)) {}
     static void on_request(WebKitURISchemeRequest* request, gpointer scheme);
     void start(WebKitURISchemeRequest* request, const SchemeRegistration& registration);
 
-    EventLoop& loop_;
-    std::thread::id main_thread_;
+    std::shared_ptr<SchemeTaskTable> table_;
 };
 
 }  // namespace nesk::gtk

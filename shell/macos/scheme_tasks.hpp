@@ -1,6 +1,7 @@
-// The custom schemes of one web view (an Objective-C++ header): each request becomes an open task
-// under a fresh identity, which the scheme's handler answers through a responder from any thread,
-// at most once; a task the engine stopped is never answered.
+// The custom schemes of one web view (an Objective-C++ header): a handler object registered for
+// every scheme turns each task the engine starts into a task of the core's scheme-task table
+// (shell/app/scheme_task_table.hpp), which hands it to the scheme's handler and answers it at
+// most once; a task the engine stopped is never answered.
 #pragma once
 
 #import <WebKit/WebKit.h>
@@ -8,8 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "shell/app/event_loop.hpp"
 #include "port/web_view_port.hpp"
+#include "shell/app/event_loop.hpp"
+#include "shell/app/scheme_task_table.hpp"
 
 namespace nesk::macos {
 
@@ -21,7 +23,7 @@ public:
     static std::shared_ptr<SchemeTasks> install(WKWebViewConfiguration* configuration,
                                                 std::vector<SchemeRegistration> schemes, EventLoop& loop);
 
-    explicit SchemeTasks(EventLoop& loop) : loop_(loop) {}
+    explicit SchemeTasks(EventLoop& loop) : table_(SchemeTaskTable::create(loop)) {}
     SchemeTasks(const SchemeTasks&) = delete;
     SchemeTasks& operator=(const SchemeTasks&) = delete;
 
@@ -30,12 +32,7 @@ public:
     void stop(id<WKURLSchemeTask> task);
 
 private:
-    void answer(NSUUID* identity, const HttpResponse& response);
-
-    // Open tasks by identity; only the main thread touches it.
-    NSMutableDictionary<NSUUID*, id<WKURLSchemeTask>>* open_ = [NSMutableDictionary dictionary];
-    EventLoop& loop_;
-    std::weak_ptr<SchemeTasks> self_;
+    std::shared_ptr<SchemeTaskTable> table_;
 };
 
 }  // namespace nesk::macos

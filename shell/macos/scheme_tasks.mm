@@ -39,7 +39,9 @@
 }
 
 - (void)webView:(WKWebView*)webView stopURLSchemeTask:(id<WKURLSchemeTask>)urlSchemeTask {
-  if (auto tasks = _tasks.lock()) tasks->stop(urlSchemeTask);
+  auto tasks = _tasks.lock();
+  if (!tasks) return;
+  nesk::from_toolkit([&] { tasks->stop(urlSchemeTask); });
 }
 
 @end
@@ -78,6 +80,43 @@ BodyRead read_stream(NSInputStream* stream) {
     return body;
 }
 
+// A task the engine started: held until it is answered or the engine stops it (the table then
+// lets it go), so it is never sent anything after the stop.
+class EngineTask final : public SchemeTask {
+public:
+    explicit EngineTask(id<WKURLSchemeTask> task) : SchemeTask((__bridge const void*)task), task_(task) {}
+
+    bool open() const override { return true; }
+    void finish(const HttpResponse& response) override;
+
+private:
+    id<WKURLSchemeTask> task_;
+};
+
+void EngineTask::finish(const HttpResponse& response) {
+    NSMutableDictionary<NSString*, NSString*>* fields = [NSMutableDictionary dictionary];
+    for (const auto& h : complete_headers(response)) fields[ns_string(h.name)] = ns_string(h.value);
+    NSURL* url = task_.request.URL;
+    NSHTTPURLResponse* answer = url ? [[NSHTTPURLResponse alloc] initWithURL:url
+                                                                   statusCode:response.status
+                                                                  HTTPVersion:@"HTTP/1.1"
+                                                                 headerFields:fields]
+                                    : nil;
+    NSData* data = [NSData dataWithBytes:response.body.data() length:response.body.size()];
+    @try {
+        if (answer) {
+            [task_ didReceiveResponse:answer];
+            [task_ didReceiveData:data];
+            [task_ didFinish];
+        } else {
+            // An answer needs an address to answer for; a task without one can only fail.
+            [task_ didFailWithError:[NSError errorWithDomain:NSURLErrorDomain code:NSURLErrorBadURL userInfo:nil]];
+        }
+    } @catch (NSException*) {
+        // The engine let go of the task between the stop we were told of and the answer.
+    }
+}
+
 std::vector<HttpHeader> headers_of(NSURLRequest* request) {
     std::vector<HttpHeader> headers;
     NSDictionary<NSString*, NSString*>* fields = request.allHTTPHeaderFields;
@@ -90,11 +129,9 @@ std::vector<HttpHeader> headers_of(NSURLRequest* request) {
 std::shared_ptr<SchemeTasks> SchemeTasks::install(WKWebViewConfiguration* configuration,
                                                   std::vector<SchemeRegistration> schemes, EventLoop& loop) {
     auto tasks = std::make_shared<SchemeTasks>(loop);
-    tasks->self_ = tasks;
     for (auto& registration : schemes) {
+        check_scheme_registration(registration);
         const std::string name = registration.scheme;
-        const std::string failure = "failed to register the URL scheme handler for \"" + name + "\"";
-        if (name.empty() || engine_reserved_scheme(name) || !registration.handler) throw std::runtime_error(failure);
         NeskSchemeHandler* handler = [[NeskSchemeHandler alloc] initWithTasks:tasks
                                                                   registration:std::move(registration)];
         bool refused = false;
@@ -104,75 +141,24 @@ std::shared_ptr<SchemeTasks> SchemeTasks::install(WKWebViewConfiguration* config
             // The engine raises for schemes it handles itself.
             refused = true;
         }
-        if (refused) throw std::runtime_error(failure);
+        if (refused) throw std::runtime_error("failed to register the URL scheme handler for \"" + name + "\"");
     }
     return tasks;
 }
 
 void SchemeTasks::start(id<WKURLSchemeTask> task, const SchemeRegistration& registration) {
-    NSUUID* identity = [NSUUID UUID];
-    open_[identity] = task;
-
-    // Every request reaches its handler, as on the other engines: a missing method, address or
-    // header reads as empty text, which each scheme answers with its own refusal, readable by
-    // the page. So no request is answered before its handler sees it.
     NSURLRequest* request = task.request;
     HttpRequest converted{std_string(request.HTTPMethod), std_string(request.URL.absoluteString),
                           headers_of(request)};
-    // The body is read only if the handler asks for it, once its headers have passed.
-    const BodyReader read_body = [request]() -> BodyRead {
+    BodyReader read_body = [request]() -> BodyRead {
         if (NSData* data = request.HTTPBody) return bytes_of(data);
         if (NSInputStream* stream = request.HTTPBodyStream) return read_within([stream] { return read_stream(stream); });
         return std::vector<std::uint8_t>{};
     };
-
-    std::weak_ptr<SchemeTasks> weak = self_;
-    EventLoop* loop = &loop_;
-    SchemeResponder respond = [weak, loop, identity](HttpResponse response) {
-        if (on_main_thread()) {
-            if (auto tasks = weak.lock()) tasks->answer(identity, response);
-            return;
-        }
-        // The engine is driven from the main thread only: a worker's answer goes through the
-        // event loop's queue, in posting order with every other worker message, and the table is
-        // looked up there, never here.
-        loop->post([weak, identity, response = std::move(response)] {
-            if (auto tasks = weak.lock()) tasks->answer(identity, response);
-        });
-    };
-    registration.handler(std::move(converted), read_body, std::move(respond));
+    table_->start(std::make_unique<EngineTask>(task), std::move(converted), std::move(read_body),
+                  registration.handler);
 }
 
-void SchemeTasks::stop(id<WKURLSchemeTask> task) {
-    NSArray<NSUUID*>* identities = [open_ allKeysForObject:task];
-    [open_ removeObjectsForKeys:identities];
-}
-
-void SchemeTasks::answer(NSUUID* identity, const HttpResponse& response) {
-    id<WKURLSchemeTask> task = open_[identity];
-    if (!task) return;  // stopped by the engine, or answered already
-    [open_ removeObjectForKey:identity];
-
-    NSMutableDictionary<NSString*, NSString*>* fields = [NSMutableDictionary dictionary];
-    for (const auto& h : complete_headers(response)) fields[ns_string(h.name)] = ns_string(h.value);
-    NSURL* url = task.request.URL;
-    NSHTTPURLResponse* answer = url ? [[NSHTTPURLResponse alloc] initWithURL:url
-                                                                   statusCode:response.status
-                                                                  HTTPVersion:@"HTTP/1.1"
-                                                                 headerFields:fields]
-                                    : nil;
-    NSData* data = [NSData dataWithBytes:response.body.data() length:response.body.size()];
-    @try {
-        if (answer) {
-            [task didReceiveResponse:answer];
-            [task didReceiveData:data];
-            [task didFinish];
-        } else {
-            [task didFailWithError:[NSError errorWithDomain:NSURLErrorDomain code:NSURLErrorBadURL userInfo:nil]];
-        }
-    } @catch (NSException*) {
-        // The engine let go of the task between our check and the answer: nothing to tell it.
-    }
-}
+void SchemeTasks::stop(id<WKURLSchemeTask> task) { table_->stop((__bridge const void*)task); }
 
 }  // namespace nesk::macos

@@ -59,7 +59,6 @@ public:
 
     ControlFlow control_flow() const { return control_flow_; }
     void set_control_flow(ControlFlow flow);
-    bool stop_requested() const { return stop_requested_; }
 
     // Main thread only.
     WindowStore& windows();

@@ -40,7 +40,11 @@ LAYERS = {
 # Tests, benchmarks and fuzzers stand above the program and may include any of it.
 OUTSIDE = ("tests", "bench", "fuzz", "urlpattern/tests", "urlpattern/fuzz", "build", "demo", "docs", "scripts")
 SOURCES = {".hpp", ".cpp", ".h", ".mm", ".c"}
-INCLUDE = re.compile(r'^\s*#\s*(?:include|import)\s+"([^"]+)"', re.MULTILINE)
+# Quoted includes, and angle-bracket ones that name a folder of the project (so writing
+# <shell/app/event_loop.hpp> cannot slip past the table).
+PROJECT_FOLDERS = ("base", "urlpattern", "access", "port", "bridge", "assets", "config", "shell", "src")
+INCLUDE = re.compile(r'^\s*#\s*(?:include|import)\s+(?:"([^"]+)"|<((?:%s)/[^>]+)>)' % "|".join(PROJECT_FOLDERS),
+                     re.MULTILINE)
 
 
 def folder_of(relative):
@@ -74,7 +78,7 @@ def check(root):
 def _includes(path):
     text = path.read_text(encoding="utf-8", errors="replace")
     for match in INCLUDE.finditer(text):
-        yield text.count("\n", 0, match.start()) + 1, match.group(1)
+        yield text.count("\n", 0, match.start()) + 1, match.group(1) or match.group(2)
 
 
 def main(argv):

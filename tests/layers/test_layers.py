@@ -52,6 +52,7 @@ class LayerCheck(unittest.TestCase):
             ("shell/apple/about_panel.cpp", '#include "shell/linux/menu_linux.hpp"\n'),
             ("shell/macos/menu.mm", '#import "shell/gtk/menu.hpp"\n'),
             ("assets/asset_table.cpp", '  #  include "config/app_context.hpp"\n'),
+            ("bridge/dispatcher.cpp", '#include <shell/app/event_loop.hpp>\n'),
         ]
         for path, text in cases:
             with self.subTest(path=path, text=text):

@@ -1,6 +1,7 @@
 #include "shell/gtk/launcher_entry.hpp"
 
 #include "shell/app/fatal.hpp"
+#include "shell/gtk/glib_ptr.hpp"
 #include "shell/linux/launcher_entry.hpp"
 
 namespace nesk::gtk {
@@ -17,9 +18,10 @@ GVariant* properties_of(const LauncherEntryUpdate& u) {
 }
 
 GDBusInterfaceInfo* interface_info() {
-    // Parsed once; the description lives as long as the program.
-    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kLauncherEntryIntrospection, nullptr);
-    return node ? g_dbus_node_info_lookup_interface(node, kLauncherEntryInterface) : nullptr;
+    // Parsed once, for the whole run.
+    static const GlibPtr<GDBusNodeInfo, g_dbus_node_info_unref> node(
+        g_dbus_node_info_new_for_xml(kLauncherEntryIntrospection, nullptr));
+    return node ? g_dbus_node_info_lookup_interface(node.get(), kLauncherEntryInterface) : nullptr;
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "shell/app/application_port.hpp"
 
-#include <glib-unix.h>
 #include <gtk/gtk.h>
-
-#include <csignal>
+#include <unistd.h>
 
 #include <exception>
 #include <stdexcept>
@@ -11,7 +9,6 @@
 
 #include "config/desktop_identity.hpp"
 #include "shell/app/application_core.hpp"
-#include "shell/linux/data_folders.hpp"
 #include "shell/app/fatal.hpp"
 #include "shell/gtk/application_appearance.hpp"
 #include "shell/gtk/glib_ptr.hpp"
@@ -20,14 +17,34 @@
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/menu.hpp"
 #include "shell/gtk/sandbox.hpp"
+#include "shell/gtk/termination_signals.hpp"
 #include "shell/gtk/web_view.hpp"
 #include "shell/gtk/window.hpp"
+#include "shell/linux/base_directories.hpp"
+#include "shell/linux/data_folders.hpp"
 #include "shell/linux/ipc_relay.hpp"
+#include "shell/linux/runtime_leftovers.hpp"
 #include "shell/policy/menu_model.hpp"
 #include "shell/policy/window_attributes.hpp"
 
 namespace nesk::gtk {
 namespace {
+
+// Leaves only valid values in the XDG base-directory variables. GLib keeps the first reading of
+// each for the whole run, and the libraries below the toolkit and the engine's processes read
+// them on their own, so this comes before any of them has looked.
+void keep_base_directory_rules() {
+    const auto lookup = [](std::string_view name) -> std::optional<std::string> {
+        const char* value = g_getenv(std::string(name).c_str());
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    for (const EnvironmentChange& change : base_directory_environment_changes(lookup)) {
+        if (change.value)
+            g_setenv(change.name.c_str(), change.value->c_str(), TRUE);
+        else
+            g_unsetenv(change.name.c_str());
+    }
+}
 
 // The icon refers to the compiled-in pixels, which outlive the application.
 GdkPixbuf* pixbuf_of(const std::optional<RgbaImage>& image) {
@@ -45,6 +62,8 @@ public:
         : context_(context), loop_(loop), core_(std::move(context), loop, std::move(hooks), *this) {}
 
     int run() {
+        // What of the engine's is in the runtime folder before it starts anything.
+        const RuntimeFolderNote runtime_folder = note_runtime_folder(g_get_user_runtime_dir(), ::getpid());
         // Before the toolkit starts threads: it sets environment variables web content inherits.
         begin_web_content_sandbox(context_->identity.identifier);
         // The toolkit's font library reads the font configuration on a thread of its own from the
@@ -72,7 +91,10 @@ public:
         }
 
         wake_accessibility_bus(g_application_get_dbus_connection(application()));
-        return core_.run();
+        const int status = core_.run();
+        // The windows, and with them the engine's processes, are gone.
+        remove_engine_leftovers(runtime_folder);
+        return status;
     }
 
 private:
@@ -85,12 +107,12 @@ private:
 
     void run_until_stopped() override {
         // Logging out or shutting down ends the program as Quit does: the desktop's session
-        // manager (through the toolkit) or the system sends SIGTERM.
-        const guint sigterm = g_unix_signal_add(SIGTERM, guarded<&Application::on_terminate_signal>, this);
+        // manager (through the toolkit) or the system sends SIGTERM; a terminal sends SIGINT or
+        // SIGHUP.
+        TerminationWatch signals([this] { loop_.terminate(); });
         // The application ends when the event loop says so, never because its last window went.
         g_application_hold(application());
         g_application_run(application(), 0, nullptr);
-        g_source_remove(sigterm);
     }
 
     void register_application() {
@@ -103,11 +125,6 @@ private:
         std::string message = error ? error->message : "unknown error";
         g_clear_error(&error);
         fail_run(message);
-    }
-
-    static gboolean on_terminate_signal(gpointer self) {
-        static_cast<Application*>(self)->loop_.terminate();
-        return G_SOURCE_CONTINUE;
     }
 
     static void on_activate(GApplication*, gpointer self) {
@@ -226,6 +243,9 @@ std::string_view platform_os_name() { return "linux"; }
 
 int run_application(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks) {
     assert_main_thread("The application");
+    // Before the toolkit or the engine starts a thread or a process.
+    gtk::hold_termination_signals();
+    gtk::keep_base_directory_rules();
     gtk::Application app(std::move(context), loop, std::move(hooks));
     return app.run();
 }

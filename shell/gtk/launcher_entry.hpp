@@ -1,5 +1,6 @@
-// The application badge on Linux docks and launchers: the launcher-entry interface's Update
-// signal (com.canonical.Unity.LauncherEntry) on the session bus, for NESK's desktop entry.
+// The application badge on Linux docks and launchers: the launcher-entry interface
+// (com.canonical.Unity.LauncherEntry) on the session bus, for NESK's desktop entry. Each change
+// is an Update signal; a dock that starts later asks the entry's object with Query.
 #pragma once
 
 #include <gio/gio.h>
@@ -16,7 +17,8 @@ class LauncherEntry {
 public:
     // `bus` may be null (no session bus): then nothing is shown. Main thread only.
     LauncherEntry(GDBusConnection* bus, const DesktopIdentity& desktop);
-    // NESK quits: a badge it shows is taken away, and the bus is flushed so the dock hears it.
+    // NESK quits: a badge it shows is taken away, the object no longer answers, and the bus is
+    // flushed so the dock hears it.
     ~LauncherEntry();
     LauncherEntry(const LauncherEntry&) = delete;
     LauncherEntry& operator=(const LauncherEntry&) = delete;
@@ -25,8 +27,11 @@ public:
 
 private:
     void emit(AppBadge badge);
+    static void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+                               GDBusMethodInvocation* invocation, gpointer self);
 
     GDBusConnection* bus_ = nullptr;
+    guint registration_ = 0;  // the entry's object on the bus; 0 when it could not be registered
     std::string desktop_file_;
     std::string path_;
     AppBadgeState state_;

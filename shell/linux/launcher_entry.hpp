@@ -24,6 +24,16 @@ struct LauncherEntryUpdate {
 
 inline constexpr const char* kLauncherEntryInterface = "com.canonical.Unity.LauncherEntry";
 
+// The interface as the entry's object serves it: the Update signal, and the Query method by which
+// a dock that started after the last Update asks for the entry's properties now.
+inline constexpr const char* kLauncherEntryIntrospection =
+    "<node>"
+    "<interface name='com.canonical.Unity.LauncherEntry'>"
+    "<method name='Query'><arg type='a{sv}' name='properties' direction='out'/></method>"
+    "<signal name='Update'><arg type='s' name='app_uri'/><arg type='a{sv}' name='properties'/></signal>"
+    "</interface>"
+    "</node>";
+
 LauncherEntryUpdate launcher_entry_update(AppBadge badge, std::string_view desktop_file);
 
 // The object path the updates are sent from, one per desktop entry, as the interface's other

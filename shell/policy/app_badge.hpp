@@ -42,6 +42,8 @@ class AppBadgeState {
 public:
     // The icon now shows `badge`.
     void shown(AppBadge badge) { shown_ = badge; }
+    // What the icon shows now, for a dock that asks.
+    AppBadge current() const { return shown_; }
     // NESK quits: what the icon is to show so that no badge outlives it; none when it shows none.
     std::optional<AppBadge> quit();
 

@@ -20,12 +20,16 @@ def connect(address: str) -> Gio.DBusConnection:
         None, None)
 
 
-def quit_when_stdin_closes(loop: GLib.MainLoop) -> None:
-    """Ends `loop` once standard input closes; lines read before that are ignored."""
+def quit_when_stdin_closes(loop: GLib.MainLoop, on_line=None) -> None:
+    """Ends `loop` once standard input closes; each line read before that goes to `on_line`
+    (without its line end), or is ignored when there is none."""
     def on_stdin(source, condition):
-        if not sys.stdin.readline():
+        line = sys.stdin.readline()
+        if not line:
             loop.quit()
             return False
+        if on_line:
+            on_line(line.rstrip("\n"))
         return True
 
     GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_stdin)

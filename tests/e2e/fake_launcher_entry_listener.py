@@ -4,6 +4,9 @@
 
 Writes "ready" as one JSON line once it listens, then one JSON line for each Update signal of
 com.canonical.Unity.LauncherEntry: {"call": "Update", "path", "app_uri", "properties"}.
+The line "query" on its standard input makes it do what a dock that starts late does: ask every
+launcher-entry object on the bus for its properties with Query, one JSON line each
+({"call": "Query", "path", "properties", "types"}), then {"call": "queried"}.
 Ends when its standard input closes.
 """
 import sys
@@ -13,6 +16,34 @@ from gi.repository import Gio, GLib
 from fake_bus import connect, out, quit_when_stdin_closes
 
 INTERFACE = "com.canonical.Unity.LauncherEntry"
+ENTRIES = "/com/canonical/unity/launcherentry"
+
+
+def query_all(bus: Gio.DBusConnection) -> None:
+    """Every launcher-entry object of every connection on the bus, asked with Query."""
+    names = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames",
+                          None, GLib.VariantType.new("(as)"), Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
+    for name in sorted(n for n in names if n.startswith(":") and n != bus.get_unique_name()):
+        try:
+            xml = bus.call_sync(name, ENTRIES, "org.freedesktop.DBus.Introspectable", "Introspect", None,
+                                GLib.VariantType.new("(s)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        except GLib.Error:
+            continue
+        for node in Gio.DBusNodeInfo.new_for_xml(xml).nodes:
+            path = f"{ENTRIES}/{node.path}"
+            try:
+                reply = bus.call_sync(name, path, INTERFACE, "Query", None, None, Gio.DBusCallFlags.NONE, 5000, None)
+            except GLib.Error as e:
+                out({"call": "Query", "path": path, "error": e.message})
+                continue
+            if not reply.is_of_type(GLib.VariantType.new("(a{sv})")):
+                out({"call": "Query", "path": path, "malformed": reply.get_type_string()})
+                continue
+            dictionary = reply.get_child_value(0)
+            properties = dictionary.unpack()
+            types = {k: dictionary.lookup_value(k, None).get_type_string() for k in properties}
+            out({"call": "Query", "path": path, "properties": properties, "types": types})
+    out({"call": "queried"})
 
 
 def main() -> None:
@@ -35,7 +66,7 @@ def main() -> None:
                   None, None, Gio.DBusCallFlags.NONE, -1, None)
     out({"call": "ready"})
 
-    quit_when_stdin_closes(loop)
+    quit_when_stdin_closes(loop, lambda line: query_all(bus) if line == "query" else None)
     loop.run()
 
 

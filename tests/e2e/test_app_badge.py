@@ -109,6 +109,37 @@ class AppBadgeTest(NeskTestCase):
         self.assertEqual(run.wait(), 0, run.stderr)
         self.assertEqual(self.next_update(), NOTHING)
 
+    def test_a_dock_that_starts_later_asks_and_gets_the_badge_shown_now(self):
+        self.site.route("/", REPORT_JS + """<script>
+          navigator.setAppBadge(4).then(() => navigator.setAppBadge(9)).then(() => report('set', true));
+        </script>""")
+        run = self.start()
+        self.site.wait_report("set")
+        self.assertEqual(self.next_update(), {"count": 4, "count-visible": True, "urgent": False})
+        self.assertEqual(self.next_update(), {"count": 9, "count-visible": True, "urgent": False})
+        path = None
+        late = FakeLauncherEntryListener(self.bus)
+        try:
+            late.send("query")
+            answer = late.next_call()
+            self.assertEqual(answer.get("call"), "Query", answer)
+            self.assertTrue(answer["path"].startswith("/com/canonical/unity/launcherentry/"), answer)
+            self.assertEqual(answer["properties"], {"count": 9, "count-visible": True, "urgent": False})
+            self.assertEqual(answer["types"], TYPES)
+            self.assertEqual(late.next_call(), {"call": "queried"}, "one entry, NESK's")
+            path = answer["path"]
+
+            # Once NESK has gone, the badge is taken away and nothing answers for the entry.
+            close_window(run)
+            self.assertEqual(run.wait(), 0, run.stderr)
+            self.assertEqual(self.next_update(), NOTHING)
+            update = late.next_call()
+            self.assertEqual((update["call"], update["path"], update["properties"]), ("Update", path, NOTHING))
+            late.send("query")
+            self.assertEqual(late.next_call(), {"call": "queried"})
+        finally:
+            late.close()
+
 
 if __name__ == "__main__":
     unittest.main()

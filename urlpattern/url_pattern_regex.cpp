@@ -86,6 +86,15 @@ struct Node {
     Regex::Op assertion = Regex::Op::Begin;
 };
 
+// The capture numbers inside `n`, [first, last), which are consecutive; first == last for none.
+void captures_in(const Node& n, int& first, int& last) {
+    if (n.kind == Node::Kind::Group && n.capture >= 0) {
+        if (first == last) first = n.capture;
+        last = n.capture + 1;
+    }
+    for (const Node& child : n.children) captures_in(child, first, last);
+}
+
 bool nullable(const Node& n) {
     switch (n.kind) {
         case Node::Kind::Set: return false;
@@ -682,6 +691,13 @@ private:
     // as ECMAScript's RepeatMatcher has it.
     void emit_iteration(const Node& body, bool checked, std::size_t loop_depth) {
         using Op = Regex::Op;
+        // Each iteration starts with the groups inside it undefined.
+        int first = 0, last = 0;
+        captures_in(body, first, last);
+        if (first != last) {
+            const std::size_t at = emit(Op::ClearGroups, static_cast<std::uint32_t>(first));
+            program_[at].arg2 = static_cast<std::uint32_t>(last);
+        }
         if (!checked) {
             emit_node(body, loop_depth);
             return;
@@ -828,6 +844,15 @@ bool Regex::match(std::string_view text, std::vector<int>* captures) const {
                     ++pc;
                     break;
                 }
+                case Op::ClearGroups:
+                    if (captures) {
+                        for (std::uint32_t slot = 2 * ins.arg; slot < 2 * ins.arg2; ++slot) {
+                            stack.push_back({0, static_cast<std::uint32_t>(caps[slot] + 1), 0, static_cast<int>(slot)});
+                            caps[slot] = -1;
+                        }
+                    }
+                    ++pc;
+                    break;
                 case Op::LoopEnter:
                     mask &= ~(1U << ins.arg);
                     ++pc;

@@ -51,8 +51,9 @@ public:
         End,    // $
         WordBoundary,
         NotWordBoundary,
-        LoopEnter,  // an iteration of an empty-matching loop starts: clear bit `arg`
-        LoopCheck,  // the iteration ends: fail if it consumed nothing (bit `arg` still clear)
+        ClearGroups,  // an iteration starts: groups `arg` .. `arg2` - 1 inside it lose their value
+        LoopEnter,    // an iteration of an empty-matching loop starts: clear bit `arg`
+        LoopCheck,    // the iteration ends: fail if it consumed nothing (bit `arg` still clear)
         Match,
     };
     struct Instruction {

@@ -789,7 +789,11 @@ bool Regex::match(std::string_view text, std::vector<int>* captures) const {
         int restore_slot;  // >= 0: only restore caps[restore_slot] to `pos` (as int)
     };
     std::vector<Frame> stack;
-    stack.push_back({0, 0, full, -1});
+    // As RegExp's exec: the match that starts leftmost. Failed states stay failed whatever the
+    // start, so the starts share what was learnt.
+    for (std::size_t start = n + 1; start-- > 0;) {
+        stack.push_back({0, static_cast<std::uint32_t>(start), full, -1});
+    }
     while (!stack.empty()) {
         Frame f = stack.back();
         stack.pop_back();

@@ -37,9 +37,9 @@ public:
 
     std::size_t group_count() const { return group_count_; }
 
-    // Whether the regular expression matches `text` starting at its first character (the
-    // sources URL patterns build begin with "^"). With `captures`, also the start and end of
-    // each group (2 per group, -1 for a group that took no part in the match).
+    // Whether the regular expression matches in `text`, and with `captures` where, as RegExp's
+    // exec finds it (the leftmost match): the start and end of each group, 2 per group, -1 for
+    // a group that took no part in the match.
     bool match(std::string_view text, std::vector<int>* captures = nullptr) const;
 
     enum class Op : std::uint8_t {

@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 
 #include "base/ascii.hpp"
 #include "urlpattern/url_pattern_error.hpp"
@@ -763,22 +762,16 @@ Regex::Regex(std::string_view source, bool ignore_case) {
 bool Regex::match(std::string_view text, std::vector<int>* captures) const {
     const std::size_t n = text.size();
     const std::uint32_t full = (1U << loop_bits_) - 1;
-    // Failed states, (instruction, position, loop bits); dense when small.
-    const std::size_t states = program_.size() * (n + 1) << loop_bits_;
-    std::vector<std::uint64_t> dense;
-    std::unordered_set<std::uint64_t> sparse;
-    const bool use_dense = states <= (std::size_t{1} << 24);
-    if (use_dense) dense.assign(states / 64 + 1, 0);
+    // Failed states, one bit per (instruction, position, loop bits): at most kMaxProgram x
+    // (input length + 1) x 2^kMaxNesting bits, 16.8 MB for the longest input URL patterns take.
+    std::vector<std::uint64_t> failed((program_.size() * (n + 1) << loop_bits_) / 64 + 1, 0);
     auto seen = [&](std::uint32_t pc, std::size_t pos, std::uint32_t mask) {
         const std::uint64_t key = ((static_cast<std::uint64_t>(pc) * (n + 1) + pos) << loop_bits_) | mask;
-        if (use_dense) {
-            std::uint64_t& word = dense[key / 64];
-            const std::uint64_t bit = std::uint64_t{1} << (key % 64);
-            if (word & bit) return true;
-            word |= bit;
-            return false;
-        }
-        return !sparse.insert(key).second;
+        std::uint64_t& word = failed[key / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (key % 64);
+        if (word & bit) return true;
+        word |= bit;
+        return false;
     };
 
     std::vector<int> caps(2 * group_count_, -1);

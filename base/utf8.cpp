@@ -54,6 +54,18 @@ std::string utf8_lossy(std::string_view bytes) {
     return out;
 }
 
+Utf8CodePoint utf8_first_code_point(std::string_view bytes) {
+    const int n = next_sequence(bytes);
+    if (n < 0) return {0xFFFD, static_cast<std::size_t>(-n)};
+    const auto b0 = static_cast<std::uint8_t>(bytes[0]);
+    if (n == 1) return {b0, 1};
+    char32_t value = b0 & (0x7F >> n);
+    for (int i = 1; i < n; ++i) {
+        value = (value << 6) | (static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]) & 0x3F);
+    }
+    return {value, static_cast<std::size_t>(n)};
+}
+
 bool is_valid_utf8(std::string_view bytes) {
     while (!bytes.empty()) {
         const int n = next_sequence(bytes);

@@ -2,6 +2,7 @@
 // or a packaged file goes through before it is shown or compared.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,13 @@ std::string utf8_lossy(std::string_view bytes);
 
 // True when the bytes are already well-formed UTF-8 (so utf8_lossy would return them unchanged).
 bool is_valid_utf8(std::string_view bytes);
+
+// The first code point of non-empty `bytes` and how many bytes it takes; a maximal invalid
+// subsequence reads as U+FFFD, as utf8_lossy counts them.
+struct Utf8CodePoint {
+    char32_t value;
+    std::size_t length;
+};
+Utf8CodePoint utf8_first_code_point(std::string_view bytes);
 
 }  // namespace nesk

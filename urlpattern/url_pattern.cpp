@@ -5,6 +5,7 @@
 
 #include "urlpattern/url_pattern_constructor_string.hpp"
 #include "urlpattern/url_pattern_parts.hpp"
+#include "urlpattern/url_pattern_regex.hpp"
 #include "urlpattern/url_pattern_url.hpp"
 
 namespace nesk::urlpattern {
@@ -23,20 +24,9 @@ void check_pattern_length(std::string_view text) {
     }
 }
 
-std::regex::flag_type regex_flags(bool ignore_case) {
-    auto flags = std::regex::ECMAScript;
-    if (ignore_case) flags |= std::regex::icase;
-#if defined(__GLIBCXX__)
-    // The breadth-first matcher: time linear in the input, stack depth bounded by the pattern,
-    // so neither a nested quantifier nor a long URL can stall or overflow the main thread.
-    flags |= std::regex_constants::__polynomial;
-#endif
-    return flags;
-}
-
-bool full_match(const std::regex& regex, std::string_view text, std::cmatch* groups = nullptr) {
-    std::cmatch local;
-    return std::regex_match(text.data(), text.data() + text.size(), groups ? *groups : local, regex);
+bool full_match(const UrlPattern::Component& component, std::string_view text,
+                std::vector<int>* captures = nullptr) {
+    return component.regex->match(text, captures);
 }
 
 bool is_ipv6_hostname_pattern(std::string_view input) {
@@ -134,12 +124,15 @@ void check_init_lengths(const UrlPatternInit& init, std::size_t limit, bool& too
 }
 
 UrlPatternComponentResult component_result(const UrlPattern::Component& component,
-                                           std::string input, const std::cmatch& groups) {
+                                           std::string input, const std::vector<int>& captures) {
     UrlPatternComponentResult result;
     for (std::size_t i = 0; i < component.group_names.size(); ++i) {
-        const auto& sub = groups[i + 1];
+        const int start = captures[2 * i];
+        const int end = captures[2 * i + 1];
         std::optional<std::string> value;
-        if (sub.matched) value = sub.str();
+        if (start >= 0 && end >= start) {
+            value = input.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+        }
         result.groups.emplace_back(component.group_names[i], std::move(value));
     }
     result.input = std::move(input);
@@ -160,12 +153,9 @@ UrlPattern::Component UrlPattern::compile(std::string_view input,
     }
     Component component;
     try {
-        const auto flags = regex_flags(options.ignore_case);
-        component.regex = std::regex(generated.source, flags);
-        component.verdict = std::regex(generate_regex(parts, options, false).source, flags);
-    } catch (const std::regex_error& error) {
-        throw UrlPatternError("invalid regular expression in \"" + std::string(input) +
-                              "\": " + error.what());
+        component.regex = std::make_shared<const Regex>(generated.source, options.ignore_case);
+    } catch (const UrlPatternError& error) {
+        throw UrlPatternError("in \"" + std::string(input) + "\": " + error.what());
     }
     component.pattern = generate_pattern_string(parts, options);
     component.group_names = std::move(generated.names);
@@ -177,7 +167,7 @@ UrlPattern::Component UrlPattern::compile(std::string_view input,
 
 bool UrlPattern::matches_special_scheme(const Component& protocol) {
     for (std::string_view scheme : kSpecialSchemes) {
-        if (full_match(protocol.verdict, scheme)) return true;
+        if (full_match(protocol, scheme)) return true;
     }
     return false;
 }
@@ -267,7 +257,7 @@ std::optional<UrlPatternResult> UrlPattern::match(const UrlPatternInit& input, b
     for (std::size_t i = 0; i < components.size(); ++i) {
         const std::string& text = **values[i];
         if (text.size() > kMaxInputLength) return std::nullopt;
-        if (!full_match(components[i]->verdict, text)) return std::nullopt;
+        if (!full_match(*components[i], text)) return std::nullopt;
     }
     UrlPatternResult result;
     if (!capture) return result;
@@ -275,9 +265,9 @@ std::optional<UrlPatternResult> UrlPattern::match(const UrlPatternInit& input, b
         &result.protocol, &result.username, &result.password, &result.hostname,
         &result.port, &result.pathname, &result.search, &result.hash};
     for (std::size_t i = 0; i < components.size(); ++i) {
-        std::cmatch groups;
-        if (!full_match(components[i]->regex, **values[i], &groups)) return std::nullopt;
-        *out[i] = component_result(*components[i], **values[i], groups);
+        std::vector<int> captures;
+        if (!full_match(*components[i], **values[i], &captures)) return std::nullopt;
+        *out[i] = component_result(*components[i], **values[i], captures);
     }
     return result;
 }
@@ -321,11 +311,7 @@ std::optional<UrlPatternInit> UrlPattern::components_of(const UrlPatternInit& in
 std::optional<UrlPatternResult> UrlPattern::run(const std::optional<UrlPatternInit>& components,
                                                 bool capture) const {
     if (!components) return std::nullopt;
-    try {
-        return match(*components, capture);
-    } catch (const std::regex_error&) {
-        return std::nullopt;  // the matcher gave up on its resource limits: no match
-    }
+    return match(*components, capture);
 }
 
 std::optional<UrlPatternResult> UrlPattern::exec(std::string_view url,

@@ -1,10 +1,27 @@
 // A WHATWG URL Pattern: matches URLs component by component with ECMAScript regular expressions.
+//
+// The standard's conformance data runs in tests/url_pattern_conformance_test.cpp. Where this
+// library departs from the standard (its narrowings):
+// - International domain names: a hostname with a non-ASCII code point is refused (a pattern
+//   throws, a URL or component input matches nothing); "xn--" names work.
+// - Hosts written in an alternative IPv4 or IPv6 spelling ("0x7f.1", "[0:0::1]") are kept as
+//   written (lowercased), not rewritten to the usual form, and Windows drive letters in file
+//   URLs get no special reading (url_pattern_url.hpp).
+// - Regular expressions are ECMAScript's with the "v" flag, read and run by this library's own
+//   engine (url_pattern_regex.hpp), identical on every platform; an expression it accepts
+//   matches as the standard says, and what it cannot run so is refused at construction. It
+//   refuses lookahead and
+//   lookbehind, named groups, backreferences, modifier groups, strings in a class ("\q{ab}" and
+//   the properties of strings such as "\p{RGI_Emoji}"), "\p{Script=...}" and
+//   "\p{Script_Extensions=...}", repetition counts above 100, and expressions too large or too
+//   deeply nested to match in bounded time.
+// - The limits below: longer patterns and more groups are refused, longer inputs never match.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,7 +33,8 @@ namespace nesk::urlpattern {
 
 namespace detail {
 struct PatternOptions;
-}
+class Regex;
+}  // namespace detail
 
 // Component form of a pattern (or of an input to match); absent members take defaults.
 struct UrlPatternInit {
@@ -52,11 +70,11 @@ struct UrlPatternResult {
 
 class UrlPattern {
 public:
-    // Limits that keep every match bounded on the main thread. The matcher runs breadth-first
-    // (no backtracking, no recursion that grows with the input), so its time grows with input
-    // length x pattern size, times the group count when capturing. Real grant patterns and
-    // origin URLs are a few dozen bytes. Longer patterns, or more groups in one component, are
-    // refused with UrlPatternError; longer inputs never match.
+    // Limits that keep every match bounded on the main thread. The matcher never tries a state
+    // twice and keeps its own stack (url_pattern_regex.hpp), so its time and memory grow with
+    // input length x pattern size, never exponentially, and no input can overflow the thread's
+    // stack. Real grant patterns and origin URLs are a few dozen bytes. Longer patterns, or more
+    // groups in one component, are refused with UrlPatternError; longer inputs never match.
     static constexpr std::size_t kMaxPatternLength = 512;  // string form, or one component
     static constexpr std::size_t kMaxGroups = 32;          // per component
     static constexpr std::size_t kMaxInputLength = 2048;   // URL, base URL, or one component
@@ -91,9 +109,8 @@ public:
 
     // One compiled component; internal, public only so the matcher's helpers can read it.
     struct Component {
-        std::string pattern;  // normalised pattern string
-        std::regex regex;     // anchored at both ends, capturing the groups
-        std::regex verdict;   // the same without captures, for test()
+        std::string pattern;                         // normalised pattern string
+        std::shared_ptr<const detail::Regex> regex;  // anchored at both ends, capturing the groups
         std::vector<std::string> group_names;
         bool has_regexp_groups = false;
     };

@@ -1,10 +1,14 @@
 #include "urlpattern/url_pattern_parts.hpp"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <optional>
 
 #include "base/ascii.hpp"
+#include "base/utf8.hpp"
 #include "urlpattern/url_pattern_error.hpp"
+#include "urlpattern/url_pattern_unicode_tables.hpp"
 
 namespace nesk::urlpattern::detail {
 
@@ -72,9 +76,10 @@ private:
     void name() {
         const std::size_t start = index_ + 1;
         std::size_t pos = start;
-        while (pos < input_.size() &&
-               is_name_code_point(static_cast<unsigned char>(input_[pos]), pos == start)) {
-            pos += code_point_length(input_, pos);
+        while (pos < input_.size()) {
+            const Utf8CodePoint c = utf8_first_code_point(input_.substr(pos));
+            if (!is_name_code_point(c.value, pos == start)) break;
+            pos += c.length;
         }
         if (pos <= start) {
             error(start, index_);
@@ -292,11 +297,26 @@ private:
 
 }  // namespace
 
-bool is_name_code_point(unsigned char c, bool first) {
-    // Non-ASCII letters are allowed in names; every lead and continuation byte is accepted.
-    if (c >= 0x80) return true;
-    const bool letter = ascii_is_alpha(static_cast<char>(c)) || c == '_' || c == '$';
-    return first ? letter : letter || ascii_is_digit(static_cast<char>(c));
+namespace {
+
+template <std::size_t N>
+bool in_ranges(const std::array<CodePointRange, N>& ranges, char32_t c) {
+    const auto it = std::upper_bound(ranges.begin(), ranges.end(), c,
+                                     [](char32_t v, const CodePointRange& r) { return v < r.first; });
+    return it != ranges.begin() && c <= std::prev(it)->last;
+}
+
+// Whether the text's first code point may go on a name.
+bool starts_with_name_code_point(std::string_view text) {
+    return !text.empty() && is_name_code_point(utf8_first_code_point(text).value, false);
+}
+
+}  // namespace
+
+bool is_name_code_point(char32_t c, bool first) {
+    if (c == '$' || c == '_') return true;
+    if (first) return in_ranges(kIdStart, c);
+    return c == 0x200C || c == 0x200D || in_ranges(kIdContinue, c);
 }
 
 std::vector<Token> tokenize(std::string_view input, TokenizePolicy policy) {
@@ -308,9 +328,8 @@ std::vector<Part> parse_pattern_string(std::string_view input, const PatternOpti
     return PatternParser(tokenize(input, TokenizePolicy::Strict), options, encode).run();
 }
 
-RegexAndNames generate_regex(const std::vector<Part>& parts, const PatternOptions& options,
-                             bool capture) {
-    const std::string open = capture ? "(" : "(?:";
+RegexAndNames generate_regex(const std::vector<Part>& parts, const PatternOptions& options) {
+    const std::string open = "(";
     RegexAndNames out{"^", {}};
     std::string& r = out.source;
     for (const Part& part : parts) {
@@ -379,8 +398,7 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
             part.modifier == Modifier::None && next && next->prefix.empty() &&
             next->suffix.empty()) {
             if (next->type == PartType::FixedText) {
-                needs_grouping = !next->value.empty() &&
-                                is_name_code_point(static_cast<unsigned char>(next->value[0]), false);
+                needs_grouping = starts_with_name_code_point(next->value);
             } else {
                 needs_grouping = !next->name.empty() && ascii_is_digit(next->name[0]);
             }
@@ -406,8 +424,7 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
                 r += "(" + std::string(kFullWildcardRegexp) + ")";
             }
         }
-        if (part.type == PartType::SegmentWildcard && custom_name && !part.suffix.empty() &&
-            is_name_code_point(static_cast<unsigned char>(part.suffix[0]), false)) {
+        if (part.type == PartType::SegmentWildcard && custom_name && starts_with_name_code_point(part.suffix)) {
             r += "\\";
         }
         r += escape_pattern_string(part.suffix);

@@ -56,12 +56,12 @@ struct RegexAndNames {
     std::string source;
     std::vector<std::string> names;
 };
-// Without `capture` the groups do not capture: cheaper to run when only the verdict counts.
-RegexAndNames generate_regex(const std::vector<Part>& parts, const PatternOptions& options,
-                             bool capture = true);
+RegexAndNames generate_regex(const std::vector<Part>& parts, const PatternOptions& options);
 std::string generate_pattern_string(const std::vector<Part>& parts, const PatternOptions& options);
 
 std::string escape_pattern_string(std::string_view input);
-bool is_name_code_point(unsigned char c, bool first);
+// Whether a group name may start (`first`) or go on with `c`: an identifier character, as
+// ECMAScript defines them (ID_Start or ID_Continue, "$", "_", and ZWNJ and ZWJ after the first).
+bool is_name_code_point(char32_t c, bool first);
 
 }  // namespace nesk::urlpattern::detail

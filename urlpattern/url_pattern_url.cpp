@@ -239,16 +239,21 @@ std::optional<UrlRecord> parse_relative(std::string_view input, const UrlRecord&
     return url;
 }
 
-std::string cleaned(std::string_view input) {
-    auto is_trim = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!input.empty() && is_trim(input.front())) input.remove_prefix(1);
-    while (!input.empty() && is_trim(input.back())) input.remove_suffix(1);
+// The URL parser drops every tab and newline from its input before reading it.
+std::string without_tab_or_newline(std::string_view input) {
     std::string out;
     out.reserve(input.size());
     for (char c : input) {
         if (c != '\t' && c != '\n' && c != '\r') out += c;
     }
     return out;
+}
+
+std::string cleaned(std::string_view input) {
+    auto is_trim = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    while (!input.empty() && is_trim(input.front())) input.remove_prefix(1);
+    while (!input.empty() && is_trim(input.back())) input.remove_suffix(1);
+    return without_tab_or_newline(input);
 }
 
 }  // namespace
@@ -327,8 +332,11 @@ std::optional<UrlRecord> parse_url(std::string_view raw_input, const UrlRecord* 
     return url;
 }
 
-std::string canonicalize_protocol(std::string_view value) {
-    if (value.empty()) return {};
+std::string canonicalize_protocol(std::string_view raw) {
+    if (raw.empty()) return {};
+    const std::string stripped = without_tab_or_newline(raw);
+    const std::string_view value = stripped;
+    if (value.empty()) throw UrlPatternError("invalid protocol \"" + std::string(raw) + "\"");
     bool valid = ascii_is_alpha(value[0]);
     for (char c : value) {
         valid = valid && (ascii_is_alnum(c) || c == '+' || c == '-' || c == '.');
@@ -345,7 +353,10 @@ std::string canonicalize_password(std::string_view value) {
     return percent_encode(value, EncodeSet::Userinfo);
 }
 
-std::string canonicalize_hostname(std::string_view value) {
+std::string canonicalize_hostname(std::string_view raw) {
+    if (raw.empty()) return {};
+    const std::string stripped = without_tab_or_newline(raw);
+    const std::string_view value = stripped;
     if (value.empty()) return {};
     // As in a URL's host: the text ends at a path, query or fragment delimiter; a port is an error.
     const auto end = value.find_first_of("/\\?#");
@@ -372,14 +383,22 @@ std::string canonicalize_ipv6_hostname(std::string_view value) {
 
 std::string canonicalize_port(std::string_view value, std::optional<std::string_view> protocol) {
     if (value.empty()) return {};
+    // The URL parser's port state when told to read a port alone: the digits up to the first
+    // other character, at least one, at most 65535.
+    const std::string text = without_tab_or_newline(value);
+    std::size_t digits = 0;
+    while (digits < text.size() && ascii_is_digit(text[digits])) ++digits;
     std::optional<std::string> port;
-    if (!parse_port(value, protocol.value_or("https"), port)) {
+    if (digits == 0 || !parse_port(std::string_view(text).substr(0, digits), protocol.value_or(""), port)) {
         throw UrlPatternError("invalid port \"" + std::string(value) + "\"");
     }
     return port.value_or("");
 }
 
-std::string canonicalize_pathname(std::string_view value) {
+std::string canonicalize_pathname(std::string_view raw) {
+    if (raw.empty()) return {};
+    const std::string stripped = without_tab_or_newline(raw);
+    const std::string_view value = stripped;
     if (value.empty()) return {};
     const bool leading_slash = value.front() == '/';
     // A piece of a path: a stand-in first segment keeps the parser from adding a slash or
@@ -393,17 +412,19 @@ std::string canonicalize_pathname(std::string_view value) {
     return leading_slash ? out : out.substr(std::min<std::size_t>(2, out.size()));
 }
 
-std::string canonicalize_opaque_pathname(std::string_view value) {
-    if (value.empty()) return {};
-    return percent_encode(value.substr(0, value.find_first_of("?#")), EncodeSet::C0Control);
+std::string canonicalize_opaque_pathname(std::string_view raw) {
+    if (raw.empty()) return {};
+    const std::string value = without_tab_or_newline(raw);
+    return percent_encode(std::string_view(value).substr(0, value.find_first_of("?#")),
+                          EncodeSet::C0Control);
 }
 
 std::string canonicalize_search(std::string_view value) {
-    return percent_encode(value, EncodeSet::SpecialQuery);
+    return percent_encode(without_tab_or_newline(value), EncodeSet::SpecialQuery);
 }
 
 std::string canonicalize_hash(std::string_view value) {
-    return percent_encode(value, EncodeSet::Fragment);
+    return percent_encode(without_tab_or_newline(value), EncodeSet::Fragment);
 }
 
 }  // namespace nesk::urlpattern::detail

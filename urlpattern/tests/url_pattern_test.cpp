@@ -1,4 +1,5 @@
 #include "urlpattern/url_pattern.hpp"
+#include "urlpattern/url_pattern_regex.hpp"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,244 @@ TEST(UrlPattern, UnreadableOrOverlongInputsNeverMatch) {
     const UrlPattern nested("/((?:a+)+b)", "https://x");
     EXPECT_FALSE(nested.test("https://x/" + std::string(4000, 'a')));
     EXPECT_TRUE(nested.test("https://x/aaab"));
+}
+
+// Regular expressions read as ECMAScript's with the "v" flag: each row is a pathname pattern,
+// whether it ignores case, an input pathname, and group "0" after exec() (absent: no match;
+// "undefined": a match where the group took no part).
+TEST(UrlPattern, RegularExpressionsAreEcmaScriptWithTheVFlag) {
+    struct Row {
+        const char* pathname;
+        bool ignore_case;
+        const char* input;
+        std::optional<std::string> group;  // nullopt: no match
+    };
+    const std::string undefined = "undefined";
+    const std::vector<Row> rows = {
+        // Class set operations, which std::regex read as plain brackets.
+        {"/([[a-z]--a])", false, "/z", "z"},
+        {"/([[a-z]--a])", false, "/a", std::nullopt},
+        {"/([\\d&&[0-1]])", false, "/1", "1"},
+        {"/([\\d&&[0-1]])", false, "/3", std::nullopt},
+        {"/([[a-z]&&[^aeiou]]+)", false, "/xyz", "xyz"},
+        {"/([[a-z]&&[^aeiou]]+)", false, "/xoz", std::nullopt},
+        // Properties; with "i" the folded set is what a class holds, so \P{Lu} takes no letter.
+        {"/(\\p{Lu}+)", false, "/AB", "AB"},
+        {"/(\\p{Lu}+)", false, "/ab", std::nullopt},
+        {"/(\\p{Lu}+)", true, "/ab", "ab"},
+        {"/(\\P{Lu})", false, "/a", "a"},
+        {"/(\\P{Lu})", true, "/a", std::nullopt},
+        {"/(\\P{Lu})", true, "/A", std::nullopt},
+        {"/(\\p{General_Category=Decimal_Number}+)", false, "/42", "42"},
+        {"/([^a])", true, "/A", std::nullopt},
+        {"/([^a])", true, "/b", "b"},
+        // U+212A KELVIN SIGN and U+017F LATIN SMALL LETTER LONG S fold to "k" and "s".
+        {"/(\\u212A)", true, "/k", "k"},
+        {"/(\\u212A)", false, "/k", std::nullopt},
+        {"/([\\u017F])", true, "/S", "S"},
+        {"/(\\u{62}\\x61\\u0072)", false, "/bar", "bar"},
+        // An optional group whose body matched only the empty text took no part: undefined.
+        {"/x(a*)?b", false, "/xb", undefined},
+        {"/x(a*)?b", false, "/xaab", "aa"},
+        // Lazy and greedy quantifiers choose as backtracking does.
+        {"/(a+?)(.*)", false, "/aaa", "a"},
+        {"/(a{2,3})(.*)", false, "/aaaa", "aaa"},
+        {"/(a{2,3}?)(.*)", false, "/aaaa", "aa"},
+        {"/(\\bfoo\\b)", false, "/foo", "foo"},
+        {"/(.)", false, "/\n", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.pathname) + " " + row.input);
+        UrlPatternInit init;
+        init.pathname = row.pathname;
+        const UrlPattern pattern(init, {.ignore_case = row.ignore_case});
+        UrlPatternInit input;
+        input.pathname = row.input;
+        const auto result = pattern.exec(input);
+        EXPECT_EQ(pattern.test(input), result.has_value());
+        if (!row.group) {
+            EXPECT_FALSE(result);
+            continue;
+        }
+        ASSERT_TRUE(result);
+        const std::optional<std::string>* group = result->pathname.group("0");
+        ASSERT_NE(group, nullptr);
+        if (*row.group == undefined) {
+            EXPECT_FALSE(group->has_value());
+        } else {
+            EXPECT_EQ(group->value_or("undefined"), *row.group);
+        }
+    }
+    // The engine alone, with groups a pattern's own regexp may not hold: a group inside a
+    // repeat is cleared at each iteration ("x" matched in the first, then "y" without it).
+    std::vector<int> captures;
+    ASSERT_TRUE(detail::Regex("^(?:(x)|y)+$", false).match("xy", &captures));
+    EXPECT_EQ(captures, (std::vector<int>{-1, -1}));
+    ASSERT_TRUE(detail::Regex("^(?:(x)|y)+$", false).match("yx", &captures));
+    EXPECT_EQ(captures, (std::vector<int>{1, 2}));
+}
+
+// The syntax ECMAScript refuses under "v" is an error; what the engine does not implement is
+// refused with a message that says so. Neither ever matches differently.
+TEST(UrlPattern, RegularExpressionsItCannotReadAreRefused) {
+    const std::vector<std::string> invalid = {
+        "/(\\m)",       // an escape "v" does not know
+        "/(\\-)",       // "-" may be escaped only in a class
+        "/(a{)",        // a lone brace
+        "/(])",         // a lone bracket
+        "/(a**)",       // nothing to repeat
+        "/([a-)",       // unterminated class
+        "/([z-a])",     // range out of order
+        "/([a&&&b])",   // "&&&"
+        "/([a-z&&b])",  // a range as an operand of "&&"
+        "/([ab--c])",   // union mixed with subtraction
+        "/([{])",       // "{" unescaped in a class
+        "/([a&&])",     // "&&" with no right operand
+        "/(\\p{Lu)",    // unterminated property
+        "/(\\p{NotAProperty})",
+        "/(\\k<x>)",
+    };
+    for (const std::string& text : invalid) {
+        UrlPatternInit init;
+        init.pathname = text;
+        try {
+            UrlPattern pattern(init);
+            ADD_FAILURE() << text << " was accepted";
+        } catch (const UrlPatternError& error) {
+            EXPECT_NE(std::string(error.what()).find("invalid regular expression"), std::string::npos)
+                << text << ": " << error.what();
+        }
+    }
+    const std::vector<std::string> unsupported = {
+        "/(a(?=b).)",   // lookahead
+        "/(a(?<=a)b)",  // lookbehind
+        "/(a(?<n>b))",  // named group
+        "/(a)(\\1)",    // backreference
+        "/(\\p{Script=Latin})",
+        "/([\\q{ab}])",  // a string in a class
+        "/(\\p{RGI_Emoji})",
+        "/(a{101})",
+    };
+    for (const std::string& text : unsupported) {
+        UrlPatternInit init;
+        init.pathname = text;
+        try {
+            UrlPattern pattern(init);
+            ADD_FAILURE() << text << " was accepted";
+        } catch (const UrlPatternError& error) {
+            EXPECT_NE(std::string(error.what()).find("do not support"), std::string::npos)
+                << text << ": " << error.what();
+        }
+    }
+}
+
+TEST(UrlPattern, MatchingStaysBoundedOnInputsThatStallBacktracking) {
+    // A backtracking matcher tries exponentially many splits of the a's before failing; this
+    // one visits each (instruction, position) state once.
+    UrlPatternInit init;
+    init.pathname = "/((?:a|aa)+b)";
+    const UrlPattern alternatives(init);
+    init.pathname = "/((?:a*)*b)";
+    const UrlPattern nested(init);
+    const std::string as(UrlPattern::kMaxInputLength - 20, 'a');
+    for (const UrlPattern* pattern : {&alternatives, &nested}) {
+        EXPECT_FALSE(pattern->test("https://x/" + as));
+        EXPECT_TRUE(pattern->test("https://x/" + as + "b"));
+    }
+}
+
+// Ports as the URL parser's port state reads them, and tab and newline gone from every
+// component the parser reads, patterns and inputs alike.
+TEST(UrlPattern, PortsAndTabsAsTheUrlParserReadsThem) {
+    UrlPatternInit eighty;
+    eighty.port = "80";
+    const UrlPattern port(eighty);
+    for (const char* input : {"80", "8\t0", "80x", "80?x", "80/x", "080"}) {
+        UrlPatternInit in;
+        in.port = input;
+        EXPECT_TRUE(port.test(in)) << input;
+    }
+    for (const char* input : {"x80", " 80", "\t", "65536", "8 0"}) {
+        UrlPatternInit in;
+        in.port = input;
+        EXPECT_FALSE(port.test(in)) << input;
+    }
+
+    UrlPatternInit trailing;
+    trailing.protocol = "http";
+    trailing.port = "80 ";
+    EXPECT_EQ(UrlPattern(trailing).port(), "80");
+    UrlPatternInit no_protocol;
+    no_protocol.port = "443";  // no scheme, so no default port to drop
+    EXPECT_EQ(UrlPattern(no_protocol).port(), "443");
+    for (const char* bad : {"x", " 80", "65536"}) {
+        UrlPatternInit init;
+        init.port = bad;
+        EXPECT_THROW(UrlPattern{init}, UrlPatternError) << bad;
+    }
+
+    UrlPatternInit tabs;
+    tabs.hostname = "exa\tmple.c\r\nom";
+    tabs.pathname = "/fo\to";
+    tabs.search = "a\nb";
+    tabs.hash = "h\ti";
+    const UrlPattern tabbed(tabs);
+    EXPECT_EQ(tabbed.hostname(), "example.com");
+    EXPECT_EQ(tabbed.pathname(), "/foo");
+    EXPECT_EQ(tabbed.search(), "ab");
+    EXPECT_EQ(tabbed.hash(), "hi");
+    EXPECT_TRUE(tabbed.test("https://example.com/foo?ab#hi"));
+    UrlPatternInit input;
+    input.hostname = "example.com";
+    input.pathname = "/f\no\to";
+    input.search = "a\tb";
+    input.hash = "hi";
+    EXPECT_TRUE(tabbed.test(input));
+}
+
+TEST(UrlPattern, GroupNamesAreIdentifiers) {
+    struct Row {
+        const char* pathname;
+        const char* name;  // nullptr: refused
+    };
+    const std::vector<Row> rows = {
+        {"/:café", "café"},
+        {"/:$x_1", "$x_1"},
+        {"/:_", "_"},
+        {"/:\xE2\x84\x98", "\xE2\x84\x98"},  // U+2118, an ID_Start by exception
+        {"/:a\xE2\x80\x8D"
+         "b",
+         "a\xE2\x80\x8D"
+         "b"},  // ZWJ inside a name
+        {"/:a\xC2\xB7"
+         "b",
+         "a\xC2\xB7"
+         "b"},                                       // U+00B7 continues a name
+        {"/:\xF0\x90\x90\x80", "\xF0\x90\x90\x80"},  // U+10400, beyond the BMP
+        {"/:\xF0\x9F\x9A\xB2", nullptr},             // U+1F6B2 BICYCLE
+        {"/:\xC2\xB7", nullptr},                     // U+00B7 cannot start one
+        {"/:1a", nullptr},
+        {"/:\xE2\x80\x8D", nullptr},  // ZWJ cannot start one
+        {"/:\xFF", nullptr},          // not UTF-8
+    };
+    for (const Row& row : rows) {
+        UrlPatternInit init;
+        init.pathname = row.pathname;
+        if (!row.name) {
+            EXPECT_THROW(UrlPattern{init}, UrlPatternError) << row.pathname;
+            continue;
+        }
+        const UrlPattern pattern(init);
+        const auto result = pattern.exec("https://x/value");
+        ASSERT_TRUE(result) << row.pathname;
+        ASSERT_NE(result->pathname.group(row.name), nullptr) << row.pathname;
+        EXPECT_EQ(*result->pathname.group(row.name), "value");
+    }
+    // A name ends at the first code point that cannot go on it.
+    UrlPatternInit bike;
+    bike.pathname = "/:a\xF0\x9F\x9A\xB2";
+    const UrlPattern ended(bike);
+    EXPECT_EQ(ended.pathname(), "/:a%F0%9F%9A%B2");
 }
 
 }  // namespace

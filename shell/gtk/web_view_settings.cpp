@@ -22,4 +22,14 @@ GlibPtr<WebKitSettings> make_web_view_settings(const WindowSpec& spec) {
     return owned;
 }
 
+GlibPtr<WebKitWebsitePolicies> make_website_policies() {
+    // The settings' gesture switch alone leaves the engine's default site policy in place,
+    // which holds back any start with sound: audio.play() rejects and an AudioContext stays
+    // suspended until the first input event. Media that needs no gesture may start with sound.
+    constexpr FixedWebViewSettings fixed = kFixedWebViewSettings;
+    const WebKitAutoplayPolicy autoplay =
+        fixed.media_playback_requires_user_gesture ? WEBKIT_AUTOPLAY_DENY : WEBKIT_AUTOPLAY_ALLOW;
+    return GlibPtr<WebKitWebsitePolicies>(webkit_website_policies_new_with_policies("autoplay", autoplay, nullptr));
+}
+
 }  // namespace nesk::gtk

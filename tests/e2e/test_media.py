@@ -1,8 +1,17 @@
 """Media in the confined engine: sounds that start without a click, the formats a messenger
 carries, camera and microphone for the web client's origin only."""
+import json
+import os
 import unittest
 
-from harness import REPORT_JS, NeskTestCase
+from harness import HERE, REPORT_JS, NeskTestCase
+
+MEDIA = os.path.join(HERE, "media")  # the clips and pictures; media/README.md says how they were made
+
+
+def media(name: str) -> bytes:
+    with open(os.path.join(MEDIA, name), "rb") as f:
+        return f.read()
 
 # A short tone as a WAV file made in the page, so the test needs no fixture and no decoder
 # beyond the engine's own.
@@ -46,6 +55,92 @@ class AutoplayTest(NeskTestCase):
         self.start()
         self.assertEqual(self.site.wait_report("autoplay"),
                          {"played": "resolved", "state": "running", "inputs": []})
+
+
+# What a messenger carries: (file, type served, element, video frames in the file). Each clip is
+# 1 s at 10 frames a second, 96 x 64; each picture 32 x 24.
+CLIPS = [
+    ("h264_aac.mp4", "video/mp4", "video", 10),    # a phone's video
+    ("gif_as_mp4.mp4", "video/mp4", "video", 10),  # an animated picture sent as silent H.264
+    ("vp8_opus.webm", "video/webm", "video", 10),
+    ("vp9_opus.webm", "video/webm", "video", 10),
+    ("opus.ogg", "audio/ogg", "audio", 0),         # a voice note
+    ("aac.m4a", "audio/mp4", "audio", 0),
+]
+PICTURES = [
+    ("png.png", "image/png"),
+    ("jpeg.jpg", "image/jpeg"),
+    ("gif.gif", "image/gif"),
+    ("webp.webp", "image/webp"),
+    ("avif.avif", "image/avif"),
+]
+
+PLAY_JS = """<script>
+// Plays each clip to its end, one after the other, and tells what the engine decoded.
+function playToEnd(name, kind) {
+  return new Promise(resolve => {
+    const el = document.createElement(kind);
+    const done = (outcome) => {
+      resolve({outcome, error: el.error ? el.error.code : null,
+               duration: Math.round(el.duration * 10) / 10,
+               reachedEnd: el.currentTime >= el.duration - 0.05,
+               frames: presented,
+               size: kind === 'video' ? [el.videoWidth, el.videoHeight] : null});
+      el.remove();
+    };
+    // How many frames the engine has decoded and handed to the screen, as it counts them (this
+    // engine's getVideoPlaybackQuality() counts none).
+    let presented = 0;
+    if (kind === 'video') {
+      const frame = (now, metadata) => {
+        presented = Math.max(presented, metadata.presentedFrames);
+        el.requestVideoFrameCallback(frame);
+      };
+      el.requestVideoFrameCallback(frame);
+    }
+    el.addEventListener('ended', () => done('ended'));
+    el.addEventListener('error', () => done('error'));
+    el.src = '/media/' + name;
+    document.body.appendChild(el);
+    el.play().catch(e => done(e.name));
+  });
+}
+function showPicture(name) {
+  const img = new Image();
+  img.src = '/media/' + name;
+  return img.decode().then(() => [img.naturalWidth, img.naturalHeight], e => e.name);
+}
+</script>"""
+
+
+class FormatsTest(NeskTestCase):
+    def test_each_clip_plays_to_its_end_with_its_frames_and_each_picture_decodes(self):
+        for name, ctype, _, _ in CLIPS:
+            self.site.route(f"/media/{name}", media(name), ctype=ctype)
+        for name, ctype in PICTURES:
+            self.site.route(f"/media/{name}", media(name), ctype=ctype)
+        self.site.route("/", REPORT_JS + PLAY_JS + f"""<script>
+          window.addEventListener('load', async () => {{
+            const clips = {{}}, pictures = {{}};
+            for (const [name, , kind] of {json.dumps(CLIPS)}) clips[name] = await playToEnd(name, kind);
+            for (const [name] of {json.dumps(PICTURES)}) pictures[name] = await showPicture(name);
+            report('formats', {{clips, pictures}});
+          }});
+        </script>""")
+        self.start()
+        got = self.site.wait_report("formats", timeout=180)
+        for name, _, kind, frames in CLIPS:
+            with self.subTest(clip=name):
+                clip = got["clips"][name]
+                self.assertEqual((clip["outcome"], clip["error"], clip["duration"], clip["reachedEnd"]),
+                                 ("ended", None, 1.0, True), clip)
+                if kind == "video":
+                    self.assertEqual(clip["size"], [96, 64], clip)
+                    # A busy machine may drop some frames; a missing decoder shows none.
+                    self.assertGreaterEqual(clip["frames"], frames // 2, clip)
+        for name, _ in PICTURES:
+            with self.subTest(picture=name):
+                self.assertEqual(got["pictures"][name], [32, 24])
 
 
 if __name__ == "__main__":

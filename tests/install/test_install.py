@@ -94,9 +94,9 @@ class DebianPackageTest(unittest.TestCase):
         depends = [group.strip() for group in self.field("Depends").split(",")]
         names = {alt.split()[0] for group in depends for alt in group.split("|")}
         # Read off the binary by dpkg-shlibdeps, plus what the engine loads or runs by file: the
-        # dictionaries and the web content sandbox.
+        # dictionaries, the web content sandbox and the H.264/AAC decoders.
         for needed in ("libc6", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libjavascriptcoregtk-4.1-0",
-                       "libenchant-2-2", "hunspell-en-us", "bubblewrap", "xdg-dbus-proxy"):
+                       "libenchant-2-2", "hunspell-en-us", "bubblewrap", "xdg-dbus-proxy", "gstreamer1.0-libav"):
             self.assertIn(needed, names, depends)
         # Every dependency is satisfiable here: each group has an installed alternative.
         for group in depends:

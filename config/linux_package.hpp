@@ -19,6 +19,8 @@ struct LinuxPackageInfo {
     // Packages the engine needs at run time that no linked library names: the spell-checking
     // dictionaries (enchant loads them by file), the sandbox's helpers, the media decoders.
     std::string_view runtime_depends;
+    // What adds to the media a page can use, without which NESK still does its work.
+    std::string_view runtime_recommends;
 };
 
 inline constexpr LinuxPackageInfo kLinuxPackage{
@@ -40,11 +42,15 @@ inline constexpr LinuxPackageInfo kLinuxPackage{
     // decoders (GStreamer's libav plugins). The engine only recommends those, and a system
     // installed without recommended packages then plays none of the videos and voice notes
     // phones send (canPlayType answers "" for them): for a messenger that is a broken
-    // program, not a missing extra, so NESK depends on them. The engine's other recommended
-    // GStreamer packages (gl, plugins-bad) add nothing to what a messenger carries here (the
-    // end-to-end formats test passes without them) and stay the engine's recommendation.
+    // program, not a missing extra, so NESK depends on them.
     .runtime_depends =
         "libenchant-2-2, hunspell-en-us | hunspell-dictionary, bubblewrap, xdg-dbus-proxy, gstreamer1.0-libav",
+    // GStreamer's "bad" plugins give the engine a working MediaRecorder (AAC in MP4) and AV1.
+    // Only recommended: every format a messenger's clients send plays without them (the
+    // end-to-end formats test passes without them), a page records voice with WebCodecs'
+    // Opus encoder where MediaRecorder is missing, and the package brings many libraries a
+    // minimal system may not want.
+    .runtime_recommends = "gstreamer1.0-plugins-bad",
 };
 
 }  // namespace nesk

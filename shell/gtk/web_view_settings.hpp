@@ -8,7 +8,9 @@
 
 namespace nesk::gtk {
 
-GlibPtr<WebKitSettings> make_web_view_settings(const WindowSpec& spec);
+// `mock_capture_devices`: the engine's stand-in camera and microphone instead of the real ones
+// (the end-to-end tests' program only).
+GlibPtr<WebKitSettings> make_web_view_settings(const WindowSpec& spec, bool mock_capture_devices);
 
 // The site policies the view is built with (a construct-only property): the engine's second
 // say over media that starts by itself.

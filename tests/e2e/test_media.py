@@ -4,7 +4,9 @@ import json
 import os
 import unittest
 
-from harness import HERE, REPORT_JS, NeskTestCase
+from harness import HERE, ORIGIN, PORT, REPORT_JS, NeskTestCase
+
+OTHER_ORIGIN = f"http://localhost:{PORT}"  # the same server under another name: another origin
 
 MEDIA = os.path.join(HERE, "media")  # the clips and pictures; media/README.md says how they were made
 
@@ -77,6 +79,12 @@ PICTURES = [
 
 PLAY_JS = """<script>
 // Plays each clip to its end, one after the other, and tells what the engine decoded.
+const nextPaint = () => new Promise(resolve => requestAnimationFrame(() => resolve()));
+// The page is on screen and painting, so that the frames it is shown can be counted.
+function onScreen() {
+  if (document.visibilityState === 'visible') return nextPaint();
+  return new Promise(resolve => document.addEventListener('visibilitychange', resolve, {once: true})).then(onScreen);
+}
 function playToEnd(name, kind) {
   return new Promise(resolve => {
     const el = document.createElement(kind);
@@ -98,7 +106,8 @@ function playToEnd(name, kind) {
       };
       el.requestVideoFrameCallback(frame);
     }
-    el.addEventListener('ended', () => done('ended'));
+    // Frames shown by the last rendering update are counted at the next one.
+    el.addEventListener('ended', () => nextPaint().then(nextPaint).then(() => done('ended')));
     el.addEventListener('error', () => done('error'));
     el.src = '/media/' + name;
     document.body.appendChild(el);
@@ -121,6 +130,7 @@ class FormatsTest(NeskTestCase):
             self.site.route(f"/media/{name}", media(name), ctype=ctype)
         self.site.route("/", REPORT_JS + PLAY_JS + f"""<script>
           window.addEventListener('load', async () => {{
+            await onScreen();
             const clips = {{}}, pictures = {{}};
             for (const [name, , kind] of {json.dumps(CLIPS)}) clips[name] = await playToEnd(name, kind);
             for (const [name] of {json.dumps(PICTURES)}) pictures[name] = await showPicture(name);
@@ -141,6 +151,56 @@ class FormatsTest(NeskTestCase):
         for name, _ in PICTURES:
             with self.subTest(picture=name):
                 self.assertEqual(got["pictures"][name], [32, 24])
+
+
+# Asks for a camera and a microphone and tells what came: each track's kind and state and, for
+# the camera, whether its frames reach a video element; or the refusal's name.
+CAPTURE_JS = """<script>
+async function capture() {
+  try {
+    const stream = await navigator.mediaDevices.getUserMedia({audio: true, video: true});
+    const video = document.createElement('video');
+    video.muted = true;
+    video.srcObject = stream;
+    document.body.appendChild(video);
+    await video.play();
+    await new Promise(resolve => video.requestVideoFrameCallback(resolve));
+    const tracks = stream.getTracks().map(t => [t.kind, t.readyState]).sort();
+    const frames = video.videoWidth > 0 && video.videoHeight > 0;
+    stream.getTracks().forEach(t => t.stop());
+    return {origin: location.origin, tracks, frames};
+  } catch (e) {
+    return {origin: location.origin, refused: e.name};
+  }
+}
+</script>"""
+
+
+class CaptureTest(NeskTestCase):
+    # The program under test captures the engine's stand-in devices (the machine has none); the
+    # program users run captures the real ones, granted by the same rule.
+    def test_camera_and_microphone_reach_the_web_clients_origin_and_no_other(self):
+        self.site.route("/frame", REPORT_JS + CAPTURE_JS + "<script>capture().then(r => report('frame', r));</script>")
+        self.site.route("/", REPORT_JS + CAPTURE_JS + f"""<script>
+          window.addEventListener('load', async () => {{
+            await report('client', await capture());
+            const frame = document.createElement('iframe');
+            frame.src = '{OTHER_ORIGIN}/frame';
+            document.body.appendChild(frame);
+          }});
+          window.addEventListener('message', () => {{}});
+        </script>""")
+        self.start()
+        self.assertEqual(self.site.wait_report("client"), {
+            "origin": ORIGIN, "tracks": [["audio", "live"], ["video", "live"]], "frames": True})
+        self.assertEqual(self.site.wait_report("frame"), {"origin": OTHER_ORIGIN, "refused": "NotAllowedError"})
+
+    def test_a_page_of_another_origin_in_the_window_gets_no_camera_or_microphone(self):
+        # The web client's page gives way to another origin's, which asks in turn.
+        self.site.route("/away", REPORT_JS + CAPTURE_JS + "<script>capture().then(r => report('away', r));</script>")
+        self.site.route("/", f"<script>location.href = '{OTHER_ORIGIN}/away';</script>")
+        self.start()
+        self.assertEqual(self.site.wait_report("away"), {"origin": OTHER_ORIGIN, "refused": "NotAllowedError"})
 
 
 if __name__ == "__main__":

@@ -98,6 +98,8 @@ class DebianPackageTest(unittest.TestCase):
         for needed in ("libc6", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libjavascriptcoregtk-4.1-0",
                        "libenchant-2-2", "hunspell-en-us", "bubblewrap", "xdg-dbus-proxy", "gstreamer1.0-libav"):
             self.assertIn(needed, names, depends)
+        # MediaRecorder and AV1: recommended, as the engine does; everything else plays without.
+        self.assertEqual(self.field("Recommends"), "gstreamer1.0-plugins-bad")
         # Every dependency is satisfiable here: each group has an installed alternative.
         for group in depends:
             alternatives = [alt.split()[0] for alt in group.split("|")]

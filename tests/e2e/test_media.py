@@ -15,6 +15,7 @@ def media(name: str) -> bytes:
     with open(os.path.join(MEDIA, name), "rb") as f:
         return f.read()
 
+
 # A short tone as a WAV file made in the page, so the test needs no fixture and no decoder
 # beyond the engine's own.
 TONE_JS = """<script>
@@ -180,6 +181,7 @@ class CaptureTest(NeskTestCase):
     # The program under test captures the engine's stand-in devices (the machine has none); the
     # program users run captures the real ones, granted by the same rule.
     def test_camera_and_microphone_reach_the_web_clients_origin_and_no_other(self):
+        # A frame of another origin that the page does not delegate capture to (no "allow").
         self.site.route("/frame", REPORT_JS + CAPTURE_JS + "<script>capture().then(r => report('frame', r));</script>")
         self.site.route("/", REPORT_JS + CAPTURE_JS + f"""<script>
           window.addEventListener('load', async () => {{
@@ -188,7 +190,6 @@ class CaptureTest(NeskTestCase):
             frame.src = '{OTHER_ORIGIN}/frame';
             document.body.appendChild(frame);
           }});
-          window.addEventListener('message', () => {{}});
         </script>""")
         self.start()
         self.assertEqual(self.site.wait_report("client"), {

@@ -248,7 +248,8 @@ void build_web_view(GtkWindow* window) {
     webkit_user_content_manager_register_script_message_handler_with_reply(r.content.get(), "echo", nullptr);
 
     gtk::GlibPtr<WebKitSettings> settings =
-        on(kSettings) ? gtk::make_web_view_settings(*r.spec) : gtk::GlibPtr<WebKitSettings>(webkit_settings_new());
+        on(kSettings) ? gtk::make_web_view_settings(*r.spec, false)
+                      : gtk::GlibPtr<WebKitSettings>(webkit_settings_new());
     r.view = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", r.web_context.get(),
                                                             "user-content-manager", r.content.get(), "settings",
                                                             settings.get(), nullptr)));

@@ -29,6 +29,9 @@ struct AppContext {
     AppIdentity identity;
     std::shared_ptr<const access::AccessPolicy> access;
     std::optional<std::vector<std::string>> pluginGlobalScripts;
+    // The engine's stand-in camera and microphone instead of the real devices: the end-to-end
+    // tests' program only (nesk_values_e2e); never the product.
+    bool mockCaptureDevices = false;
 };
 
 }  // namespace nesk

@@ -17,6 +17,7 @@ AppContext build_app_context(const assets::AssetTable& assets) {
     context.defaultWindowIcon = assets::default_window_icon();
     context.identity = std::move(compiled.identity);
     context.access = std::move(access);
+    context.mockCaptureDevices = kMockCaptureDevices;
     return context;
 }
 

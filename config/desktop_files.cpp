@@ -137,6 +137,7 @@ std::string cpack_settings_text(const AppIdentity& identity, const LinuxPackageI
     set("CPACK_DEBIAN_PACKAGE_SECTION", info.section);
     set("CPACK_DEBIAN_PACKAGE_HOMEPAGE", info.homepage);
     set("CPACK_DEBIAN_PACKAGE_DEPENDS", info.runtime_depends);
+    set("CPACK_DEBIAN_PACKAGE_RECOMMENDS", info.runtime_recommends);
     return t;
 }
 

@@ -190,7 +190,7 @@ private:
         };
         std::unique_ptr<WebViewHost> web_view = gtk::create_web_view(window.gtk_window(), spec, std::move(hooks), loop_,
                                                                      page_events, spec.label, context_->identity,
-                                                                     web_origin);
+                                                                     web_origin, context_->mockCaptureDevices);
         window.set_content(web_view->widget());
         return web_view;
     }

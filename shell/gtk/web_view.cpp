@@ -40,7 +40,8 @@ void stop_and_release(WebKitWebView* view) {
 class Host final : public WebViewHost {
 public:
     Host(GtkWindow* window, const WindowSpec& spec, WebViewHooks hooks, EventLoop& loop, PageEventSink page_events,
-         std::string_view window_label, const AppIdentity& identity, std::string_view web_origin)
+         std::string_view window_label, const AppIdentity& identity, std::string_view web_origin,
+         bool mock_capture_devices)
         : window_(window),
           loop_(loop),
           page_events_(std::move(page_events)),
@@ -61,16 +62,18 @@ public:
         keep_decided_notification_permission(content_.get());
         offer_app_badge(std::move(hooks.app_badge));
 
-        GlibPtr<WebKitSettings> settings = make_web_view_settings(spec);
-        view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
-                                                                   "user-content-manager", content_.get(), "settings",
-                                                                   settings.get(), nullptr))));
+        GlibPtr<WebKitSettings> settings = make_web_view_settings(spec, mock_capture_devices);
+        GlibPtr<WebKitWebsitePolicies> policies = make_website_policies();
+        view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(
+            g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager", content_.get(),
+                         "settings", settings.get(), "website-policies", policies.get(), nullptr))));
 
         navigation_.emplace(context_.get(), view_.get(), [this](std::string url) {
             committed_url_ = std::move(url);
             pending_.navigation_committed(committed_url_);
         });
-        page_ui_.emplace(window_, view_.get(), [this] { return committed_url_; }, web_origin_);
+        page_ui_.emplace(
+            window_, view_.get(), [this] { return committed_url_; }, web_origin_);
         history_buttons_.emplace(view_.get(), [this](std::string script) { evaluate_script(std::move(script)); });
         first_map_ = signals_.connect(view_.get(), "map", G_CALLBACK(guarded<&Host::on_first_map>), this);
         first_load_ = signals_.connect(view_.get(), "load-changed", G_CALLBACK(guarded<&Host::on_first_load>), this);
@@ -187,12 +190,12 @@ private:
 }  // namespace
 
 std::unique_ptr<WebViewHost> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewHooks hooks,
-                                             EventLoop& loop, PageEventSink page_events,
-                                             std::string_view window_label, const AppIdentity& identity,
-                                             std::string_view web_origin) {
+                                             EventLoop& loop, PageEventSink page_events, std::string_view window_label,
+                                             const AppIdentity& identity, std::string_view web_origin,
+                                             bool mock_capture_devices) {
     if (!on_main_thread()) throw std::runtime_error("the web view can only be created on the main thread");
-    return std::make_unique<Host>(window, spec, std::move(hooks), loop, std::move(page_events), window_label,
-                                  identity, web_origin);
+    return std::make_unique<Host>(window, spec, std::move(hooks), loop, std::move(page_events), window_label, identity,
+                                  web_origin, mock_capture_devices);
 }
 
 }  // namespace nesk::gtk

@@ -32,10 +32,12 @@ public:
 // `page_events` as events of `window_label`, through `loop`; `identity` names the persistent
 // data folders and the notifications' sender; camera, microphone and notifications are granted
 // only while the main frame shows `web_origin`, and only its pages get the Badging API, whose
-// badges go to `hooks.app_badge`. Main thread only; throws std::runtime_error.
+// badges go to `hooks.app_badge`; `mock_capture_devices` puts the engine's stand-in camera and
+// microphone in place of the real ones (AppContext::mockCaptureDevices). Main thread only;
+// throws std::runtime_error.
 std::unique_ptr<WebViewHost> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewHooks hooks,
-                                             EventLoop& loop, PageEventSink page_events,
-                                             std::string_view window_label, const AppIdentity& identity,
-                                             std::string_view web_origin);
+                                             EventLoop& loop, PageEventSink page_events, std::string_view window_label,
+                                             const AppIdentity& identity, std::string_view web_origin,
+                                             bool mock_capture_devices);
 
 }  // namespace nesk::gtk

@@ -29,6 +29,8 @@ TEST(BuildAppContext, HoldsEveryPartWithoutCopyingCompiledData) {
     EXPECT_FALSE(context.pluginGlobalScripts);
     ASSERT_TRUE(context.access);
     EXPECT_FALSE(context.access->application_commands_checked());
+    // The program's own values: the real camera and microphone, never the engine's stand-ins.
+    EXPECT_FALSE(context.mockCaptureDevices);
 }
 
 }  // namespace

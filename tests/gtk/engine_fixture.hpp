@@ -59,7 +59,7 @@ protected:
                         std::string_view web_origin = "shell://localhost/", PageEventSink page_events = {}) {
         if (!page_events) page_events = [](const PageEvent&) {};
         host_ = create_web_view(window_, spec, std::move(hooks), loop_, std::move(page_events), "main",
-                                AppIdentity{.identifier = "chat.nesk-messenger.nesk"}, web_origin);
+                                AppIdentity{.identifier = "chat.nesk-messenger.nesk"}, web_origin, false);
     }
 
     // Builds the web view as the window's whole content and shows the window.

@@ -3,11 +3,13 @@
 `cmake --install` lays out the program, launcher entry, icons and metainfo; the Debian package
 built by scripts/package installs (into the real root under CI as root, otherwise into a
 throw-away root with its own package database), starts from its launcher entry's Exec line
-under Xvfb with a window whose class and icon match the entry, and removes cleanly.
+under Xvfb with a window whose class and icon match the entry, and removes cleanly; the same
+package built for a loopback origin, installed, plays a phone's video.
 """
 from __future__ import annotations
 
 import configparser
+import glob
 import os
 import shlex
 import shutil
@@ -18,7 +20,8 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from harness import Display, Nesk, SessionBus, x_display  # noqa: E402
+from harness import ORIGIN, REPORT_JS, Display, LoopbackSite, Nesk, SessionBus, x_display  # noqa: E402
+from test_media import PLAY_JS, media  # noqa: E402
 
 BUILD = os.environ.get("NESK_BUILD_DIR", "")
 SOURCE = os.environ.get("NESK_SOURCE_DIR", os.path.join(HERE, "..", ".."))
@@ -31,6 +34,19 @@ EXPECTED_FILES = sorted(
 
 def run(*args: str, **kwargs) -> subprocess.CompletedProcess:
     return subprocess.run(args, check=True, capture_output=True, text=True, timeout=1500, **kwargs)
+
+
+def install_root() -> tuple[str, list[str]]:
+    """Where a test installs the package, and the dpkg command for it: the real root under CI
+    (where scripts/setup has installed the dependencies), otherwise a throw-away root with its
+    own package database."""
+    if os.environ.get("CI") == "true":
+        return "/", ["dpkg"]
+    root = tempfile.mkdtemp(prefix="nesk-root-")
+    os.makedirs(os.path.join(root, "var/lib/dpkg/info"))
+    os.makedirs(os.path.join(root, "var/lib/dpkg/updates"))
+    open(os.path.join(root, "var/lib/dpkg/status"), "w").close()
+    return root, ["dpkg", f"--root={root}", "--force-depends", "--log=/dev/null"]
 
 
 def files_under(root: str) -> list[str]:
@@ -94,10 +110,12 @@ class DebianPackageTest(unittest.TestCase):
         depends = [group.strip() for group in self.field("Depends").split(",")]
         names = {alt.split()[0] for group in depends for alt in group.split("|")}
         # Read off the binary by dpkg-shlibdeps, plus what the engine loads or runs by file: the
-        # dictionaries and the web content sandbox.
+        # dictionaries, the web content sandbox and the H.264/AAC decoders.
         for needed in ("libc6", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libjavascriptcoregtk-4.1-0",
-                       "libenchant-2-2", "hunspell-en-us", "bubblewrap", "xdg-dbus-proxy"):
+                       "libenchant-2-2", "hunspell-en-us", "bubblewrap", "xdg-dbus-proxy", "gstreamer1.0-libav"):
             self.assertIn(needed, names, depends)
+        # MediaRecorder and AV1: recommended, as the engine does; everything else plays without.
+        self.assertEqual(self.field("Recommends"), "gstreamer1.0-plugins-bad")
         # Every dependency is satisfiable here: each group has an installed alternative.
         for group in depends:
             alternatives = [alt.split()[0] for alt in group.split("|")]
@@ -111,13 +129,7 @@ class DebianPackageTest(unittest.TestCase):
         self.assertEqual(listed, EXPECTED_FILES)
 
     def test_installs_starts_from_its_launcher_entry_and_removes_cleanly(self):
-        real = os.environ.get("CI") == "true"
-        root = "/" if real else tempfile.mkdtemp(prefix="nesk-root-")
-        dpkg = ["dpkg"] if real else ["dpkg", f"--root={root}", "--force-depends", "--log=/dev/null"]
-        if not real:
-            os.makedirs(os.path.join(root, "var/lib/dpkg/info"))
-            os.makedirs(os.path.join(root, "var/lib/dpkg/updates"))
-            open(os.path.join(root, "var/lib/dpkg/status"), "w").close()
+        root, dpkg = install_root()
         display = Display()
         bus = SessionBus()
         home = tempfile.mkdtemp(prefix="nesk-home-")
@@ -154,7 +166,7 @@ class DebianPackageTest(unittest.TestCase):
             bus.close()
             display.close()
             shutil.rmtree(home, ignore_errors=True)
-            if not real:
+            if root != "/":
                 shutil.rmtree(root, ignore_errors=True)
 
     def check_window(self, program: Nesk, entry: configparser.SectionProxy, icon_png: str) -> None:
@@ -183,6 +195,65 @@ class DebianPackageTest(unittest.TestCase):
                 self.assertEqual((r, g, b, a), tuple(rgba[i * 4:i * 4 + 4]), f"pixel {i}")
         finally:
             d.close()
+
+
+
+class InstalledPlaybackTest(unittest.TestCase):
+    """The package as scripts/package builds it but for the loopback origin of the end-to-end
+    tests (the compiled-in origin is all that differs: the same build, dependencies and engine),
+    installed, plays the H.264/AAC clip a phone would send."""
+
+    @classmethod
+    def setUpClass(cls) -> None:
+        if os.geteuid() != 0:
+            raise unittest.SkipTest("installing a package needs root")
+        source = os.path.realpath(SOURCE)
+        build = os.path.join(source, "build", "package-loopback")
+        env = {**os.environ, "CCACHE_BASEDIR": source, "CCACHE_NOHASHDIR": "1"}
+        run("cmake", "--preset", "package", "-B", build, f"-DNESK_WEB_ORIGIN={ORIGIN}/", cwd=source, env=env)
+        run("cmake", "--build", build, "--target", "nesk", "nesk_desktop", env=env)
+        for old in glob.glob(os.path.join(build, "nesk_*.deb")):
+            os.remove(old)
+        run("cpack", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", build, cwd=build, env=env)
+        [cls.deb] = glob.glob(os.path.join(build, "nesk_*.deb"))
+
+    def test_the_installed_package_plays_a_phones_video(self):
+        root, dpkg = install_root()
+        site = LoopbackSite()
+        display = Display()
+        bus = SessionBus()
+        home = tempfile.mkdtemp(prefix="nesk-home-")
+        installed = False
+        try:
+            site.route("/media/h264_aac.mp4", media("h264_aac.mp4"), ctype="video/mp4")
+            site.route("/", REPORT_JS + PLAY_JS + """<script>
+              window.addEventListener('load', async () => {
+                await onScreen();
+                report('clip', await playToEnd('h264_aac.mp4', 'video'));
+              });
+            </script>""")
+            run(*dpkg, "--install", self.deb)
+            installed = True
+            usr = os.path.join(root, "usr")
+            env = {"PATH": f"{usr}/bin:/usr/bin:/bin", "XDG_DATA_DIRS": f"{usr}/share:/usr/share",
+                   "DBUS_SESSION_BUS_ADDRESS": bus.address}
+            program = Nesk(display, home, extra_env=env, argv=["nesk"])
+            try:
+                clip = site.wait_report("clip")
+            finally:
+                program.stop()
+            self.assertEqual((clip["outcome"], clip["error"], clip["duration"], clip["reachedEnd"], clip["size"]),
+                             ("ended", None, 1.0, True, [96, 64]), clip)
+            self.assertGreaterEqual(clip["frames"], 5, clip)  # of 10; a busy machine may drop some
+        finally:
+            if installed:
+                subprocess.run([*dpkg, "--remove", "nesk"], capture_output=True)
+            bus.close()
+            display.close()
+            site.close()
+            shutil.rmtree(home, ignore_errors=True)
+            if root != "/":
+                shutil.rmtree(root, ignore_errors=True)
 
 
 if __name__ == "__main__":

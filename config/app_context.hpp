@@ -29,6 +29,10 @@ struct AppContext {
     AppIdentity identity;
     std::shared_ptr<const access::AccessPolicy> access;
     std::optional<std::vector<std::string>> pluginGlobalScripts;
+    // The web's Notification API as NESK's page script instead of the engine's own, on an
+    // engine that has one (the Linux build): set only by the end-to-end tests' values library,
+    // so those tests drive the script a Mac runs. The product never sets it.
+    bool notifications_by_page_script = false;
 };
 
 }  // namespace nesk

@@ -257,7 +257,7 @@ void Host::build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
     }
     // The Badging API, for the web client's own pages, after the bridge's scripts.
     if (app_badge_) {
-        if (auto source = app_badge_script(web_origin_, webkit_app_badge_send_js())) {
+        if (auto source = app_badge_script(web_origin_, webkit_send_js(kAppBadgeChannel))) {
             [content addScriptMessageHandler:message_handler_ name:badge_channel()];
             [content addUserScript:[[WKUserScript alloc] initWithSource:ns_string(*source)
                                                           injectionTime:WKUserScriptInjectionTimeAtDocumentStart

@@ -1,7 +1,7 @@
 // The web client's notifications, as both platforms show them: which pages may notify, the
 // permission they see, which system notification stands for which of the page's, `tag`
 // replacement, what a click, the page's close() and a page that goes do, and the page script
-// that gives the web's Notification API to an engine that has none of its own.
+// that gives the web's Notification API to an engine that has none that works.
 #pragma once
 
 #include <compare>
@@ -144,9 +144,10 @@ private:
 };
 
 // The page script, run at document start in the top frame: the web's Notification API for
-// documents of `web_origin` where the engine has none of its own, sending its messages with
-// `send_js` (relayed_send_js or webkit_send_js of kNotificationChannel) and starting from
-// `permission`. None when `web_origin` names no origin.
+// documents of `web_origin`, in place of any the engine defines (an adapter injects it only where
+// the engine's own does not work or is switched off), sending its messages with `send_js`
+// (relayed_send_js or webkit_send_js of kNotificationChannel) and starting from `permission`.
+// None when `web_origin` names no origin.
 std::optional<std::string> notification_script(std::string_view web_origin, std::string_view send_js,
                                                NotificationPermission permission);
 

@@ -1,11 +1,11 @@
-// The web's Notification API for the web client's own pages, where the engine has none of its
-// own: Notification.permission, Notification.requestPermission() (promise and callback forms),
+// The web's Notification API for the web client's own pages, injected where the engine has none
+// that works (a WKWebView of an application; WebKitGTK with its own switched off, which still
+// defines the constructor), and taking the place of whatever the engine defines: Notification.permission, Notification.requestPermission() (promise and callback forms),
 // new Notification(title, {body, tag, silent, icon, data}), close(), and the show, click, close
 // and error events with their on… handlers. Each show, close and permission request goes to the
 // shell as one JSON text; the shell answers through the receiver this script defines.
 ;(function () {
   if (window.location.protocol + '//' + window.location.host !== __TEMPLATE_origin__) return
-  if (typeof window.Notification === 'function') return
   const send = __RAW_send__
   const receiverName = __TEMPLATE_receiver__
   let permission = __TEMPLATE_permission__

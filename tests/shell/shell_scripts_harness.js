@@ -335,14 +335,15 @@ async function notificationsFollowTheStandardAndTalkToTheShell () {
   assert.strictEqual(typeof page[receiver], 'function')
 }
 
-async function onlyTheWebClientsTopFrameGetsTheScriptAndOnlyWhereTheEngineHasNone () {
+async function onlyTheWebClientsPagesGetTheScriptInPlaceOfTheEnginesDeadOne () {
   for (const href of ['https://evil.example/', 'https://app.example:8443/', 'http://app.example/']) {
     const { page } = notificationPage(href, scripts.notification_webkit)
     assert.strictEqual(page.Notification, undefined, href)
   }
+  // An engine's own constructor, defined but switched off, gives way.
   const engine = notificationPage('https://app.example/', scripts.notification_webkit, true)
-  assert.strictEqual(engine.page.Notification.name, 'Notification')
-  assert.strictEqual(engine.page.Notification.permission, undefined, "the engine's own stays")
+  assert.strictEqual(engine.page.Notification.permission, 'default')
+  assert.strictEqual(typeof engine.page.Notification.requestPermission, 'function')
 
   // Through the relay, as on Linux: the shell's permission at injection, and the message with the frame's location.
   const relayed = notificationPage('https://app.example/r', scripts.notification_relayed)
@@ -357,7 +358,7 @@ async function onlyTheWebClientsTopFrameGetsTheScriptAndOnlyWhereTheEngineHasNon
   for (const check of [relayCarriesOnlyTextsWithTheFramesOwnLocation, settledPermissionIsAnsweredAsItStands,
     badgeArgumentsConvertAsTheStandardSays, onlyTheWebClientsPagesGetTheBadgeAndItsWayOutCannotBeTaken,
     notificationsFollowTheStandardAndTalkToTheShell,
-    onlyTheWebClientsTopFrameGetsTheScriptAndOnlyWhereTheEngineHasNone]) {
+    onlyTheWebClientsPagesGetTheScriptInPlaceOfTheEnginesDeadOne]) {
     try {
       await check()
     } catch (e) {

@@ -4,7 +4,6 @@
 // that gives the web's Notification API to an engine that has none that works.
 #pragma once
 
-#include <compare>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -56,7 +55,10 @@ struct PageNotification {
 struct PageKey {
     std::string document;
     std::uint64_t number = 0;
-    auto operator<=>(const PageKey&) const = default;
+    bool operator==(const PageKey&) const = default;
+    bool operator<(const PageKey& other) const {
+        return document != other.document ? document < other.document : number < other.number;
+    }
 };
 
 // Which system notification shows which page notification, across a system call that answers

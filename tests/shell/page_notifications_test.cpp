@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/apple/user_notifications.hpp"
+
 namespace nesk {
 namespace {
 
@@ -194,6 +196,27 @@ TEST(NotificationMessages, ThePageScriptsTextsAreReadAndAnythingElseIgnored) {
          }) {
         EXPECT_FALSE(parse_notification_message(ignored)) << ignored;
     }
+}
+
+TEST(UserNotifications, RequestIdentifiersNameOnlyNesksNotifications) {
+    EXPECT_EQ(notification_request_identifier(7), "nesk-notification-7");
+    EXPECT_EQ(notification_request_id(notification_request_identifier(18446744073709551615u)), 18446744073709551615u);
+    for (std::string_view other : {"nesk-notification-", "nesk-notification-07", "nesk-notification-+7",
+                                   "nesk-notification-7x", "nesk-notification-18446744073709551616", "other-7", ""})
+        EXPECT_FALSE(notification_request_id(other)) << other;
+}
+
+TEST(UserNotifications, TheSystemsStatusIsThePagesPermission) {
+    struct Case {
+        long status;
+        std::string_view page;
+    } cases[] = {{0, "default"}, {1, "denied"}, {2, "granted"}, {3, "granted"},
+                 {4, "granted"}, {5, "denied"}, {-1, "denied"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(permission_text(page_permission(authorization_of_status(c.status))), c.page) << c.status;
+    EXPECT_FALSE(presentation_in_front(true).sound);
+    EXPECT_TRUE(presentation_in_front(false).sound);
+    EXPECT_TRUE(presentation_in_front(true).banner && presentation_in_front(true).list);
 }
 
 }  // namespace

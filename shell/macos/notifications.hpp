@@ -68,6 +68,7 @@ private:
     NotificationPermissionRequests permission_;
     NotificationTable table_;
     NotificationTable::SystemId next_id_ = 0;
+    bool available_ = false;  // NESK runs as an application bundle
     NeskNotificationCenterDelegate* delegate_ = nil;
     id active_observer_ = nil;
 };

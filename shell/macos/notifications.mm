@@ -63,12 +63,17 @@ namespace nesk::macos {
 
 UserNotifications::~UserNotifications() {
     if (active_observer_) [[NSNotificationCenter defaultCenter] removeObserver:active_observer_];
+    if (!available_) return;
     UNUserNotificationCenter* center = [UNUserNotificationCenter currentNotificationCenter];
     if (center.delegate == delegate_) center.delegate = nil;
 }
 
 void UserNotifications::start() {
     assert_main_thread("show notifications");
+    // The framework serves application bundles only (it raises for a bare program): without
+    // one, the page is told "denied" when it asks, and nothing is shown.
+    available_ = [NSBundle mainBundle].bundleIdentifier != nil;
+    if (!available_) return;
     delegate_ = [[NeskNotificationCenterDelegate alloc] initWithNotifications:weak_from_this()];
     UNUserNotificationCenter* center = [UNUserNotificationCenter currentNotificationCenter];
     center.delegate = delegate_;
@@ -106,6 +111,7 @@ void UserNotifications::on_main(std::function<void(UserNotifications&)> work) {
 }
 
 void UserNotifications::read_settings() {
+    if (!available_) return;
     // Answered on a queue of the framework's own.
     [[UNUserNotificationCenter currentNotificationCenter]
         getNotificationSettingsWithCompletionHandler:^(UNNotificationSettings* settings) {
@@ -127,6 +133,10 @@ void UserNotifications::apply(NotificationPermissionRequests::Change change) {
 }
 
 void UserNotifications::ask_user() {
+    if (!available_) {
+        authorization(SystemAuthorization::Denied);
+        return;
+    }
     // The system asks the user once; afterwards it answers with the choice made in System Settings.
     [[UNUserNotificationCenter currentNotificationCenter]
         requestAuthorizationWithOptions:UNAuthorizationOptionAlert | UNAuthorizationOptionSound
@@ -171,6 +181,7 @@ void UserNotifications::heard(std::string_view text, std::string_view frame_url,
 }
 
 void UserNotifications::show(const PageKey& page, const PageNotification& notification) {
+    if (!available_) return;  // the permission was never granted
     const NotificationTable::Shown shown = table_.shown(page, notification.tag);
     table_.set_silent(page, notification.silent);
     if (shown.replaced) tell_page(notification_event_script(*shown.replaced, PageNotificationEvent::Close));
@@ -224,6 +235,7 @@ void UserNotifications::responded(NSString* identifier, NSString* action) {
 }
 
 void UserNotifications::withdraw(NotificationTable::SystemId system_id) {
+    if (!available_) return;
     NSArray<NSString*>* identifiers = @[ ns_string(notification_request_identifier(system_id)) ];
     UNUserNotificationCenter* center = [UNUserNotificationCenter currentNotificationCenter];
     [center removePendingNotificationRequestsWithIdentifiers:identifiers];

@@ -1,6 +1,7 @@
 // The web's Notification API for the web client's own pages, injected where the engine has none
 // that works (a WKWebView of an application; WebKitGTK with its own switched off, which still
-// defines the constructor), and taking the place of whatever the engine defines: Notification.permission, Notification.requestPermission() (promise and callback forms),
+// defines the constructor) and taking the place of whatever the engine defines:
+// Notification.permission, Notification.requestPermission() (promise and callback forms),
 // new Notification(title, {body, tag, silent, icon, data}), close(), and the show, click, close
 // and error events with their on… handlers. Each show, close and permission request goes to the
 // shell as one JSON text; the shell answers through the receiver this script defines.
@@ -10,8 +11,8 @@
   const receiverName = __TEMPLATE_receiver__
   let permission = __TEMPLATE_permission__
 
-  // What the page could replace later, taken now.
-  // Named apart from the globals that `send` reads.
+  // What the page could replace later, taken now (the event target's class named apart from
+  // the global that `send` reads).
   const Target = window.EventTarget
   const Event = window.Event
   const Promise = window.Promise

@@ -239,7 +239,7 @@ void build_web_view(GtkWindow* window) {
     }
     if (on(kNotifications)) gtk::keep_decided_notification_permission(r.content.get());
     if (on(kPageScripts)) {
-        if (auto script = app_badge_script(r.web_origin, relayed_app_badge_send_js())) {
+        if (auto script = app_badge_script(r.web_origin, relayed_send_js(kAppBadgeChannel))) {
             r.badge_relay.emplace(r.content.get(), kAppBadgeChannel, [](std::string_view, std::string_view) {});
             gtk::add_user_script(r.content.get(), *script, true);
         }

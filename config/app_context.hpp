@@ -32,6 +32,10 @@ struct AppContext {
     // The engine's stand-in camera and microphone instead of the real devices: the end-to-end
     // tests' program only (nesk_values_e2e); never the product.
     bool mockCaptureDevices = false;
+    // The web's Notification API as NESK's page script instead of the engine's own, on an
+    // engine that has one (the Linux build): set only by the end-to-end tests' values library,
+    // so those tests drive the script a Mac runs. The product never sets it.
+    bool notifications_by_page_script = false;
 };
 
 }  // namespace nesk

@@ -1,5 +1,7 @@
 #include "config/build_context.hpp"
 
+#include <cstdlib>
+
 #include "assets/default_icon.hpp"
 #include "access/access_policy.hpp"
 #include "config/build_values.hpp"
@@ -18,6 +20,11 @@ AppContext build_app_context(const assets::AssetTable& assets) {
     context.identity = std::move(compiled.identity);
     context.access = std::move(access);
     context.mockCaptureDevices = kMockCaptureDevices;
+    // NESK_E2E_PAGE_NOTIFICATIONS=1: the page script's Notification API in place of the engine's.
+    if constexpr (kReadsTestSwitches) {
+        const char* switched = std::getenv("NESK_E2E_PAGE_NOTIFICATIONS");
+        context.notifications_by_page_script = switched != nullptr && std::string_view(switched) == "1";
+    }
     return context;
 }
 

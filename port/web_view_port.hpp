@@ -3,6 +3,7 @@
 
 #include "base/http.hpp"
 #include "port/app_badge.hpp"
+#include "port/notification_permission.hpp"
 
 #include <functional>
 #include <optional>
@@ -52,6 +53,11 @@ using PageMessageHandler = std::function<void(std::string_view text, std::string
 // Shows what the web client's page set as the application's badge. Called on the main thread.
 using AppBadgeSink = std::function<void(AppBadge)>;
 
+// A text the page posted on the notification channel, with the URL of the frame that really
+// posted it and whether that is the top frame. Called on the main thread.
+using NotificationMessageHandler =
+    std::function<void(std::string_view text, std::string_view frame_url, bool main_frame)>;
+
 // Operations of a live web view. Main thread only.
 class WebViewHandle {
 public:
@@ -70,6 +76,12 @@ struct WebViewHooks {
     PageMessageHandler ipc_message;
     std::vector<InitScript> init_scripts;  // the bridge's page scripts, in installation order
     AppBadgeSink app_badge;                // none: no page gets the Badging API
+    // NESK's page script of the web's Notification API (an engine with none that works): its
+    // messages, the permission new documents start from, and the top frame's every new
+    // document. None: the page keeps the engine's own API.
+    NotificationMessageHandler notification_message;
+    NotificationPermission notification_permission = NotificationPermission::Default;
+    std::function<void()> document_committed;
 };
 
 }  // namespace nesk

@@ -149,9 +149,9 @@ private:
         menu_ = build_application_menu(context_->identity);
         icon_.reset(pixbuf_of(context_->defaultWindowIcon));
         if (icon_) gtk_window_set_default_icon(icon_.get());
-        appearance_ = std::make_unique<DesktopAppearanceWatcher>(
-            g_application_get_dbus_connection(application()),
-            [this](Theme theme) { loop_.system_theme_observed(theme); });
+        appearance_ =
+            std::make_unique<DesktopAppearanceWatcher>(g_application_get_dbus_connection(application()),
+                                                       [this](Theme theme) { loop_.system_theme_observed(theme); });
         launcher_entry_ = std::make_unique<LauncherEntry>(g_application_get_dbus_connection(application()), desktop);
         loop_.launch_finished();
     }
@@ -159,8 +159,8 @@ private:
     NewNativeWindow create_native_window(const WindowSpec& spec, const WindowAttributes& attributes) override {
         // Before anything of the engine or the window starts: given a folder it cannot create,
         // the engine aborts inside its own start after a screenful of warnings.
-        if (auto problem = prepare_data_folders(web_data_folders(choose_data_store(spec), g_get_user_data_dir(),
-                                                                 g_get_user_cache_dir(), context_->identity.identifier)))
+        if (auto problem = prepare_data_folders(web_data_folders(
+                choose_data_store(spec), g_get_user_data_dir(), g_get_user_cache_dir(), context_->identity.identifier)))
             throw std::runtime_error(*problem);
         auto window = std::make_unique<Window>(app_.get(), attributes, loop_, icon_.get());
         const WindowId id = window->id();
@@ -188,9 +188,10 @@ private:
         hooks.app_badge = [this](AppBadge badge) {
             if (launcher_entry_) launcher_entry_->show(badge);
         };
-        std::unique_ptr<WebViewHost> web_view = gtk::create_web_view(window.gtk_window(), spec, std::move(hooks), loop_,
-                                                                     page_events, spec.label, context_->identity,
-                                                                     web_origin, context_->mockCaptureDevices);
+        std::unique_ptr<WebViewHost> web_view = gtk::create_web_view(
+            window.gtk_window(), spec, std::move(hooks), loop_, page_events, spec.label, context_->identity, web_origin,
+            context_->mockCaptureDevices,
+            context_->notifications_by_page_script ? NotificationApi::PageScript : NotificationApi::Engine);
         window.set_content(web_view->widget());
         return web_view;
     }

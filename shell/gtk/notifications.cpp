@@ -2,12 +2,14 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <optional>
 
 #include "shell/app/fatal.hpp"
 #include "shell/gtk/glib_ptr.hpp"
 #include "shell/gtk/guarded_callback.hpp"
 #include "shell/gtk/user_scripts.hpp"
+#include "shell/linux/ipc_relay.hpp"
 
 namespace nesk::gtk {
 namespace {
@@ -27,8 +29,9 @@ GVariant* notify_parameters(const NotifyRequest& r) {
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(r.desktop_entry.c_str()));
-    return g_variant_new("(susssasa{sv}i)", r.app_name.c_str(), r.replaces_id, r.app_icon.c_str(),
-                         r.summary.c_str(), r.body.c_str(), &actions, &hints, r.expire_timeout);
+    if (r.suppress_sound) g_variant_builder_add(&hints, "{sv}", "suppress-sound", g_variant_new_boolean(TRUE));
+    return g_variant_new("(susssasa{sv}i)", r.app_name.c_str(), r.replaces_id, r.app_icon.c_str(), r.summary.c_str(),
+                         r.body.c_str(), &actions, &hints, r.expire_timeout);
 }
 
 // A list of origins and the origins in it.
@@ -40,7 +43,8 @@ void free_origins(GList* origins) {
 // notifications went away, in which case nothing of theirs may be touched.
 std::optional<GlibPtr<GVariant, g_variant_unref>> finish_call(GObject* source, GAsyncResult* result) {
     GError* failure = nullptr;
-    GlibPtr<GVariant, g_variant_unref> reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &failure));
+    GlibPtr<GVariant, g_variant_unref> reply(
+        g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &failure));
     GlibPtr<GError, g_error_free> error(failure);
     if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return std::nullopt;
     return reply;
@@ -58,10 +62,10 @@ void grant_notifications_at_start(WebKitWebContext* context, std::string_view we
     static const char* const kConnected = "nesk-notification-permissions";
     if (g_object_get_data(G_OBJECT(context), kConnected) == nullptr) {
         g_object_set_data(G_OBJECT(context), kConnected, GINT_TO_POINTER(1));
-        g_signal_connect_data(context, "initialize-notification-permissions", G_CALLBACK(guarded<&on_initialize_permissions>),
-                              new std::string(web_origin),
-                              [](gpointer origin, GClosure*) { delete static_cast<std::string*>(origin); },
-                              GConnectFlags(0));
+        g_signal_connect_data(
+            context, "initialize-notification-permissions", G_CALLBACK(guarded<&on_initialize_permissions>),
+            new std::string(web_origin), [](gpointer origin, GClosure*) { delete static_cast<std::string*>(origin); },
+            GConnectFlags(0));
     }
 }
 
@@ -72,16 +76,14 @@ void keep_decided_notification_permission(WebKitUserContentManager* content) {
 // One Notify or GetCapabilities call in flight; cancelled calls never reach the object.
 struct DesktopNotifications::PendingCall {
     DesktopNotifications* self;
-    NotificationTracker::PageId page;
+    PageKey page;
     bool notify_after = false;  // a capabilities query that a notification waits for
 };
 
-DesktopNotifications::DesktopNotifications(WebKitWebView* view, GtkWindow* window, const AppIdentity& identity,
-                                           std::string_view web_origin)
-    : view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
-      window_(window),
+DesktopNotifications::DesktopNotifications(GtkWindow* window, const AppIdentity& identity, PageEvents page_events)
+    : window_(window),
       desktop_(desktop_identity(identity)),
-      web_origin_(web_origin),
+      page_events_(std::move(page_events)),
       cancellable_(g_cancellable_new()) {
     assert_main_thread("show desktop notifications");
     // The application's own session-bus connection: no bus of our own is started when it has none.
@@ -89,10 +91,6 @@ DesktopNotifications::DesktopNotifications(WebKitWebView* view, GtkWindow* windo
         if (GDBusConnection* bus = g_application_get_dbus_connection(app))
             bus_.reset(G_DBUS_CONNECTION(g_object_ref(bus)));
     }
-    view_handlers_.push_back(
-        g_signal_connect(view_.get(), "show-notification", G_CALLBACK(guarded<&DesktopNotifications::on_show>), this));
-    view_handlers_.push_back(
-        g_signal_connect(view_.get(), "load-changed", G_CALLBACK(guarded<&DesktopNotifications::on_load_changed>), this));
     if (!bus_) return;
     for (const char* signal : {"ActionInvoked", "NotificationClosed", "ActivationToken"}) {
         subscriptions_.push_back(g_dbus_connection_signal_subscribe(bus_.get(), kService, kInterface, signal, kPath,
@@ -106,64 +104,72 @@ DesktopNotifications::DesktopNotifications(WebKitWebView* view, GtkWindow* windo
 
 DesktopNotifications::~DesktopNotifications() {
     g_cancellable_cancel(cancellable_.get());
-    for (gulong h : view_handlers_) g_signal_handler_disconnect(view_.get(), h);
-    for (auto& [id, notification] : live_) g_signal_handlers_disconnect_by_data(notification.get(), this);
-    live_.clear();
-    if (bus_) {
-        for (guint s : subscriptions_) g_dbus_connection_signal_unsubscribe(bus_.get(), s);
-        // The window goes: its notifications would lead nowhere.
-        for (NotificationTracker::DesktopId id : tracker_.page_replaced().desktop) withdraw(id);
-        g_dbus_connection_flush_sync(bus_.get(), nullptr, nullptr);
-    }
+    if (!bus_) return;
+    for (guint s : subscriptions_) g_dbus_connection_signal_unsubscribe(bus_.get(), s);
+    // The window goes: its notifications would lead nowhere.
+    for (NotificationTable::SystemId id : table_.withdraw_all().system) withdraw(id);
+    g_dbus_connection_flush_sync(bus_.get(), nullptr, nullptr);
 }
 
-gboolean DesktopNotifications::on_show(WebKitWebView* view, WebKitNotification* notification, gpointer data) {
-    auto* self = static_cast<DesktopNotifications*>(data);
-    const gchar* uri = webkit_web_view_get_uri(view);
-    if (!may_show_notification(uri ? uri : "", self->web_origin_)) {
-        webkit_notification_close(notification);
-        return TRUE;
+void DesktopNotifications::show(const PageKey& page, PageNotification notification) {
+    waiting_.erase(page);
+    const NotificationTable::Shown shown = table_.shown(page, notification.tag);
+    if (shown.replaced) {
+        // Not sent yet: it never will be.
+        if (waiting_.erase(*shown.replaced) > 0) table_.failed(*shown.replaced);
+        page_events_(*shown.replaced, PageNotificationEvent::Close);
     }
-    self->show(notification);
-    return TRUE;
-}
-
-void DesktopNotifications::show(WebKitNotification* notification) {
-    const NotificationTracker::PageId id = webkit_notification_get_id(notification);
-    forget(id);
-    live_[id].reset(WEBKIT_NOTIFICATION(g_object_ref(notification)));
-    g_signal_connect(notification, "closed", G_CALLBACK(guarded<&DesktopNotifications::on_page_closed>), this);
-    tracker_.shown(id);
     if (!bus_) {
-        tracker_.failed(id);
+        table_.failed(page);
+        page_events_(page, PageNotificationEvent::Error);
         return;
     }
+    waiting_[page] = Waiting{std::move(notification), shown.replaces.value_or(0)};
     if (capabilities_known_) {
-        notify(id);
+        notify(page);
     } else {
         // Replies come in the order of the calls, so notifications keep theirs.
-        ask_capabilities(G_DBUS_CALL_FLAGS_NONE, id);
+        ask_capabilities(G_DBUS_CALL_FLAGS_NONE, page);
     }
 }
 
-void DesktopNotifications::ask_capabilities(GDBusCallFlags flags,
-                                            std::optional<NotificationTracker::PageId> then_notify) {
-    g_dbus_connection_call(bus_.get(), kService, kPath, kInterface, "GetCapabilities", nullptr,
-                           G_VARIANT_TYPE("(as)"), flags, -1, cancellable_.get(),
-                           guarded<&DesktopNotifications::on_capabilities>,
-                           new PendingCall{this, then_notify.value_or(0), then_notify.has_value()});
+void DesktopNotifications::page_closed(const PageKey& page) {
+    if (waiting_.erase(page) > 0) {
+        table_.failed(page);  // never sent
+        return;
+    }
+    if (auto desktop = table_.page_closed(page)) withdraw(*desktop);
 }
 
-void DesktopNotifications::notify(NotificationTracker::PageId id) {
-    auto it = live_.find(id);
-    if (it == live_.end()) return;  // closed by the page while the service was asked
-    const gchar* title = webkit_notification_get_title(it->second.get());
-    const gchar* body = webkit_notification_get_body(it->second.get());
-    const NotifyRequest request =
-        notify_request(PageNotification{title ? title : "", body ? body : ""}, desktop_, body_markup_);
+void DesktopNotifications::page_replaced() {
+    std::vector<PageKey> unsent;
+    for (const auto& [page, waiting] : waiting_) {
+        table_.failed(page);
+        unsent.push_back(page);
+    }
+    waiting_.clear();
+    const NotificationTable::Withdrawal gone = table_.withdraw_all();
+    for (NotificationTable::SystemId id : gone.system) withdraw(id);
+    for (const PageKey& page : unsent) page_events_(page, PageNotificationEvent::Close);
+    for (const PageKey& page : gone.page) page_events_(page, PageNotificationEvent::Close);
+}
+
+void DesktopNotifications::ask_capabilities(GDBusCallFlags flags, std::optional<PageKey> then_notify) {
+    const bool notify_after = then_notify.has_value();
+    g_dbus_connection_call(bus_.get(), kService, kPath, kInterface, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
+                           flags, -1, cancellable_.get(), guarded<&DesktopNotifications::on_capabilities>,
+                           new PendingCall{this, std::move(then_notify).value_or(PageKey{}), notify_after});
+}
+
+void DesktopNotifications::notify(const PageKey& page) {
+    auto it = waiting_.find(page);
+    if (it == waiting_.end()) return;  // closed by the page while the service was asked
+    const NotifyRequest request = notify_request(it->second.notification, desktop_, body_markup_,
+                                                 static_cast<std::uint32_t>(it->second.replaces));
+    waiting_.erase(it);
     g_dbus_connection_call(bus_.get(), kService, kPath, kInterface, "Notify", notify_parameters(request),
                            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(),
-                           guarded<&DesktopNotifications::on_notify_reply>, new PendingCall{this, id});
+                           guarded<&DesktopNotifications::on_notify_reply>, new PendingCall{this, page});
 }
 
 void DesktopNotifications::on_notify_reply(GObject* source, GAsyncResult* result, gpointer data) {
@@ -172,12 +178,17 @@ void DesktopNotifications::on_notify_reply(GObject* source, GAsyncResult* result
     if (!reply) return;
     DesktopNotifications* self = call->self;
     if (!*reply) {
-        self->tracker_.failed(call->page);
+        self->table_.failed(call->page);
+        self->page_events_(call->page, PageNotificationEvent::Error);
         return;
     }
     guint32 desktop_id = 0;
     g_variant_get(reply->get(), "(u)", &desktop_id);
-    if (self->tracker_.delivered(call->page, desktop_id)) self->withdraw(desktop_id);
+    if (self->table_.delivered(call->page, desktop_id)) {
+        self->withdraw(desktop_id);
+        return;
+    }
+    self->page_events_(call->page, PageNotificationEvent::Show);
 }
 
 void DesktopNotifications::on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
@@ -201,21 +212,6 @@ void DesktopNotifications::read_capabilities(GVariant* reply) {
     capabilities_known_ = true;
 }
 
-void DesktopNotifications::on_page_closed(WebKitNotification* notification, gpointer data) {
-    auto* self = static_cast<DesktopNotifications*>(data);
-    const NotificationTracker::PageId id = webkit_notification_get_id(notification);
-    if (auto desktop = self->tracker_.page_closed(id)) self->withdraw(*desktop);
-    self->forget(id);
-}
-
-void DesktopNotifications::on_load_changed(WebKitWebView*, int event, gpointer data) {
-    if (event != WEBKIT_LOAD_COMMITTED) return;
-    auto* self = static_cast<DesktopNotifications*>(data);
-    const NotificationTracker::Withdrawal gone = self->tracker_.page_replaced();
-    for (NotificationTracker::DesktopId id : gone.desktop) self->withdraw(id);
-    for (NotificationTracker::PageId id : gone.page) self->close_in_page(id);
-}
-
 void DesktopNotifications::on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal,
                                      GVariant* params, gpointer data) {
     auto* self = static_cast<DesktopNotifications*>(data);
@@ -223,16 +219,16 @@ void DesktopNotifications::on_signal(GDBusConnection*, const gchar*, const gchar
         guint32 id = 0;
         const gchar* action = nullptr;
         g_variant_get(params, "(u&s)", &id, &action);
-        if (auto page = self->tracker_.action_invoked(id, action)) {
+        if (g_strcmp0(action, kNotificationDefaultAction.data()) != 0) return;
+        if (auto page = self->table_.clicked(id)) {
             self->present_window(id);
-            if (auto it = self->live_.find(*page); it != self->live_.end())
-                webkit_notification_clicked(it->second.get());
+            self->page_events_(*page, PageNotificationEvent::Click);
         }
     } else if (g_strcmp0(signal, "NotificationClosed") == 0 && g_variant_is_of_type(params, G_VARIANT_TYPE("(uu)"))) {
         guint32 id = 0, reason = 0;
         g_variant_get(params, "(uu)", &id, &reason);
         self->activation_tokens_.erase(id);
-        if (auto page = self->tracker_.desktop_closed(id)) self->close_in_page(*page);
+        if (auto page = self->table_.system_closed(id)) self->page_events_(*page, PageNotificationEvent::Close);
     } else if (g_strcmp0(signal, "ActivationToken") == 0 && g_variant_is_of_type(params, G_VARIANT_TYPE("(us)"))) {
         guint32 id = 0;
         const gchar* token = nullptr;
@@ -241,35 +237,138 @@ void DesktopNotifications::on_signal(GDBusConnection*, const gchar*, const gchar
     }
 }
 
-void DesktopNotifications::withdraw(NotificationTracker::DesktopId id) {
+void DesktopNotifications::withdraw(NotificationTable::SystemId id) {
     if (!bus_) return;
-    g_dbus_connection_call(bus_.get(), kService, kPath, kInterface, "CloseNotification", g_variant_new("(u)", id),
-                           nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+    g_dbus_connection_call(bus_.get(), kService, kPath, kInterface, "CloseNotification",
+                           g_variant_new("(u)", static_cast<guint32>(id)), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+                           nullptr, nullptr);
 }
 
-void DesktopNotifications::close_in_page(NotificationTracker::PageId id) {
-    auto it = live_.find(id);
-    if (it == live_.end()) return;
-    GlibPtr<WebKitNotification> notification(WEBKIT_NOTIFICATION(g_object_ref(it->second.get())));
-    // Delivers "close" to the page; our "closed" handler then lets the notification go.
-    webkit_notification_close(notification.get());
-    forget(id);
-}
-
-void DesktopNotifications::forget(NotificationTracker::PageId id) {
-    auto it = live_.find(id);
-    if (it == live_.end()) return;
-    g_signal_handlers_disconnect_by_data(it->second.get(), this);
-    live_.erase(it);
-}
-
-void DesktopNotifications::present_window(NotificationTracker::DesktopId id) {
+void DesktopNotifications::present_window(NotificationTable::SystemId id) {
     // The service's activation token lets the window take the focus from the notification.
     if (auto it = activation_tokens_.find(id); it != activation_tokens_.end()) {
         if (!it->second.empty()) gtk_window_set_startup_id(window_, it->second.c_str());
         activation_tokens_.erase(it);
     }
     gtk_window_present(window_);
+}
+
+EngineNotifications::EngineNotifications(WebKitWebView* view, GtkWindow* window, const AppIdentity& identity,
+                                         std::string_view web_origin)
+    : view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
+      web_origin_(web_origin),
+      desktop_(window, identity,
+               [this](const PageKey& page, PageNotificationEvent event) { page_event(page.number, event); }) {
+    view_handlers_.push_back(
+        g_signal_connect(view_.get(), "show-notification", G_CALLBACK(guarded<&EngineNotifications::on_show>), this));
+    view_handlers_.push_back(
+        g_signal_connect(view_.get(), "load-changed", G_CALLBACK(guarded<&EngineNotifications::on_load_changed>), this));
+}
+
+EngineNotifications::~EngineNotifications() {
+    for (gulong h : view_handlers_) g_signal_handler_disconnect(view_.get(), h);
+    for (auto& [id, notification] : live_) g_signal_handlers_disconnect_by_data(notification.get(), this);
+    live_.clear();
+}
+
+gboolean EngineNotifications::on_show(WebKitWebView* view, WebKitNotification* notification, gpointer data) {
+    auto* self = static_cast<EngineNotifications*>(data);
+    // The engine tells no frame: its permission, granted to the web client's origin alone,
+    // keeps other frames out; the page the top frame shows decides here.
+    const gchar* uri = webkit_web_view_get_uri(view);
+    if (!may_notify(uri ? uri : "", true, self->web_origin_)) {
+        webkit_notification_close(notification);
+        return TRUE;
+    }
+    self->show(notification);
+    return TRUE;
+}
+
+void EngineNotifications::show(WebKitNotification* notification) {
+    const std::uint64_t id = webkit_notification_get_id(notification);
+    forget(id);
+    live_[id].reset(WEBKIT_NOTIFICATION(g_object_ref(notification)));
+    g_signal_connect(notification, "closed", G_CALLBACK(guarded<&EngineNotifications::on_page_closed>), this);
+    const gchar* title = webkit_notification_get_title(notification);
+    const gchar* body = webkit_notification_get_body(notification);
+    const gchar* tag = webkit_notification_get_tag(notification);
+    // The engine shows its "show" event itself.
+    desktop_.show(PageKey{"", id}, PageNotification{title ? title : "", body ? body : "", tag ? tag : "", "", false});
+}
+
+void EngineNotifications::page_event(std::uint64_t id, PageNotificationEvent event) {
+    auto it = live_.find(id);
+    if (it == live_.end()) return;
+    switch (event) {
+        case PageNotificationEvent::Click: webkit_notification_clicked(it->second.get()); break;
+        case PageNotificationEvent::Close: {
+            GlibPtr<WebKitNotification> notification(WEBKIT_NOTIFICATION(g_object_ref(it->second.get())));
+            // Delivers "close" to the page; our "closed" handler finds nothing left to withdraw.
+            forget(id);
+            webkit_notification_close(notification.get());
+            break;
+        }
+        case PageNotificationEvent::Show:
+        case PageNotificationEvent::Error: break;  // the engine fires its own
+    }
+}
+
+void EngineNotifications::on_page_closed(WebKitNotification* notification, gpointer data) {
+    auto* self = static_cast<EngineNotifications*>(data);
+    const std::uint64_t id = webkit_notification_get_id(notification);
+    self->desktop_.page_closed(PageKey{"", id});
+    self->forget(id);
+}
+
+void EngineNotifications::on_load_changed(WebKitWebView*, int event, gpointer data) {
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    static_cast<EngineNotifications*>(data)->desktop_.page_replaced();
+}
+
+void EngineNotifications::forget(std::uint64_t id) {
+    auto it = live_.find(id);
+    if (it == live_.end()) return;
+    g_signal_handlers_disconnect_by_data(it->second.get(), this);
+    live_.erase(it);
+}
+
+ScriptNotifications::ScriptNotifications(WebKitUserContentManager* content, GtkWindow* window,
+                                         const AppIdentity& identity, std::string_view web_origin, RunScript run_script)
+    : web_origin_(web_origin),
+      run_script_(std::move(run_script)),
+      desktop_(window, identity, [this](const PageKey& page, PageNotificationEvent event) {
+          run_script_(notification_event_script(page, event));
+      }) {
+    // The desktop asks nothing of the user: authorised from the start.
+    permission_.authorization(SystemAuthorization::Authorized);
+    const auto script =
+        notification_script(web_origin_, relayed_send_js(kNotificationChannel), permission_.permission());
+    if (!script) return;
+    // The relay hears the top frame alone, which it names by its own location.
+    relay_.emplace(content, kNotificationChannel,
+                   [this](std::string_view text, std::string_view frame_url) { heard(text, frame_url); });
+    add_user_script(content, *script, true);
+}
+
+void ScriptNotifications::heard(std::string_view text, std::string_view frame_url) {
+    if (!may_notify(frame_url, true, web_origin_)) return;
+    auto message = parse_notification_message(text);
+    if (!message) return;
+    switch (message->kind) {
+        case NotificationMessage::Kind::Show:
+            if (permission_.permission() != NotificationPermission::Granted) {
+                run_script_(notification_event_script(message->page, PageNotificationEvent::Error));
+                return;
+            }
+            desktop_.show(message->page, std::move(message->notification));
+            return;
+        case NotificationMessage::Kind::Close: desktop_.page_closed(message->page); return;
+        case NotificationMessage::Kind::RequestPermission:
+            // Authorised from the start: always answered at once.
+            if (permission_.requested() == NotificationPermissionRequests::Step::Answer)
+                run_script_(notification_permission_script(permission_.permission(), true));
+            return;
+    }
 }
 
 }  // namespace nesk::gtk

@@ -1,20 +1,26 @@
 // The page's notifications on the desktop's notification service (org.freedesktop.Notifications
 // on the session bus): shown under NESK's name and icon, a click presents the window and reaches
-// the page, a close reaches the page, and a page that goes takes its notifications with it.
+// the page, a close reaches the page, and a page that goes takes its notifications with it. The
+// page makes them with the engine's own Notification API (EngineNotifications), or with NESK's
+// page script where the engine's is switched off (ScriptNotifications); what happens to them is
+// decided in shell/policy/page_notifications.hpp either way.
 #pragma once
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/app_identity.hpp"
 #include "config/desktop_identity.hpp"
-#include "shell/linux/desktop_notification.hpp"
 #include "shell/gtk/glib_ptr.hpp"
+#include "shell/gtk/ipc_relay.hpp"
+#include "shell/linux/desktop_notification.hpp"
+#include "shell/policy/page_notifications.hpp"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;
@@ -30,47 +36,106 @@ void grant_notifications_at_start(WebKitWebContext* context, std::string_view we
 // Adds the page script that keeps a decided notification permission when the page asks again.
 void keep_decided_notification_permission(WebKitUserContentManager* content);
 
+// The desktop's side: each page notification shown, replaced, withdrawn, and what the service
+// reports of it handed back to the page.
 class DesktopNotifications {
 public:
-    DesktopNotifications(WebKitWebView* view, GtkWindow* window, const AppIdentity& identity,
-                         std::string_view web_origin);
+    // Where the page hears of its notifications; "click" comes after the window was presented.
+    using PageEvents = std::function<void(const PageKey&, PageNotificationEvent)>;
+
+    DesktopNotifications(GtkWindow* window, const AppIdentity& identity, PageEvents page_events);
+    // The window goes: every notification it showed is withdrawn.
     ~DesktopNotifications();
     DesktopNotifications(const DesktopNotifications&) = delete;
     DesktopNotifications& operator=(const DesktopNotifications&) = delete;
 
+    // The page, which may notify, shows `notification`.
+    void show(const PageKey& page, PageNotification notification);
+    // The page closed its notification.
+    void page_closed(const PageKey& page);
+    // The page navigated away or reloaded: its notifications go, and it hears "close" for each.
+    void page_replaced();
+
 private:
     struct PendingCall;
+    struct Waiting {
+        PageNotification notification;
+        NotificationTable::SystemId replaces = 0;
+    };
 
-    static gboolean on_show(WebKitWebView* view, WebKitNotification* notification, gpointer self);
-    static void on_page_closed(WebKitNotification* notification, gpointer self);
-    static void on_load_changed(WebKitWebView* view, int event, gpointer self);
     static void on_signal(GDBusConnection*, const gchar* sender, const gchar* path, const gchar* iface,
                           const gchar* signal, GVariant* params, gpointer self);
     static void on_notify_reply(GObject* source, GAsyncResult* result, gpointer call);
     static void on_capabilities(GObject* source, GAsyncResult* result, gpointer call);
 
-    void show(WebKitNotification* notification);
-    void ask_capabilities(GDBusCallFlags flags, std::optional<NotificationTracker::PageId> then_notify);
-    void notify(NotificationTracker::PageId id);
+    void ask_capabilities(GDBusCallFlags flags, std::optional<PageKey> then_notify);
+    void notify(const PageKey& page);
     void read_capabilities(GVariant* reply);
-    void withdraw(NotificationTracker::DesktopId id);
-    void close_in_page(NotificationTracker::PageId id);
-    void forget(NotificationTracker::PageId id);
-    void present_window(NotificationTracker::DesktopId id);
+    void withdraw(NotificationTable::SystemId id);
+    void present_window(NotificationTable::SystemId id);
 
-    GlibPtr<WebKitWebView> view_;
     GtkWindow* window_;
     DesktopIdentity desktop_;
-    std::string web_origin_;
+    PageEvents page_events_;
     GlibPtr<GDBusConnection> bus_;
     GlibPtr<GCancellable> cancellable_;
     std::vector<guint> subscriptions_;
-    std::vector<gulong> view_handlers_;
     bool body_markup_ = true;  // escape until the service says it reads plain text
     bool capabilities_known_ = false;
-    NotificationTracker tracker_;
-    std::map<NotificationTracker::PageId, GlibPtr<WebKitNotification>> live_;
-    std::map<NotificationTracker::DesktopId, std::string> activation_tokens_;
+    NotificationTable table_;
+    std::map<PageKey, Waiting> waiting_;  // shown by the page, Notify not sent yet
+    std::map<NotificationTable::SystemId, std::string> activation_tokens_;
+};
+
+// The engine's own Notification API: its notifications on the desktop.
+class EngineNotifications {
+public:
+    EngineNotifications(WebKitWebView* view, GtkWindow* window, const AppIdentity& identity,
+                        std::string_view web_origin);
+    ~EngineNotifications();
+    EngineNotifications(const EngineNotifications&) = delete;
+    EngineNotifications& operator=(const EngineNotifications&) = delete;
+
+private:
+    static gboolean on_show(WebKitWebView* view, WebKitNotification* notification, gpointer self);
+    static void on_page_closed(WebKitNotification* notification, gpointer self);
+    static void on_load_changed(WebKitWebView* view, int event, gpointer self);
+
+    void show(WebKitNotification* notification);
+    void page_event(std::uint64_t id, PageNotificationEvent event);
+    void forget(std::uint64_t id);
+
+    GlibPtr<WebKitWebView> view_;
+    std::string web_origin_;
+    std::vector<gulong> view_handlers_;
+    std::map<std::uint64_t, GlibPtr<WebKitNotification>> live_;
+    DesktopNotifications desktop_;
+};
+
+// NESK's page script of the web's Notification API (shell/scripts/notification.js) for an engine
+// whose own is switched off: its messages on kNotificationChannel, the page's answers as scripts.
+// The desktop's service asks no permission of its own, so the web client's pages hold it from
+// the start, as with the engine's API.
+class ScriptNotifications {
+public:
+    using RunScript = std::function<void(std::string)>;
+
+    // Adds the page script and its relay to `content`, before the web view is made; `run_script`
+    // runs a script in the top frame's document. Throws std::runtime_error as IpcRelay does.
+    ScriptNotifications(WebKitUserContentManager* content, GtkWindow* window, const AppIdentity& identity,
+                        std::string_view web_origin, RunScript run_script);
+
+    // The top frame committed a new document.
+    void page_replaced() { desktop_.page_replaced(); }
+
+private:
+    void heard(std::string_view text, std::string_view frame_url);
+
+    std::string web_origin_;
+    RunScript run_script_;
+    NotificationPermissionRequests permission_;
+    DesktopNotifications desktop_;
+    std::optional<IpcRelay> relay_;
 };
 
 }  // namespace nesk::gtk

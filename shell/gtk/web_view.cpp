@@ -41,7 +41,7 @@ class Host final : public WebViewHost {
 public:
     Host(GtkWindow* window, const WindowSpec& spec, WebViewHooks hooks, EventLoop& loop, PageEventSink page_events,
          std::string_view window_label, const AppIdentity& identity, std::string_view web_origin,
-         bool mock_capture_devices)
+         bool mock_capture_devices, NotificationApi notification_api)
         : window_(window),
           loop_(loop),
           page_events_(std::move(page_events)),
@@ -52,17 +52,25 @@ public:
         GlibPtr<WebKitWebsiteDataManager> manager = make_website_data_manager(spec, identity.identifier);
         context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
         confine_web_context(context_.get(), identity.identifier);
-        grant_notifications_at_start(context_.get(), web_origin_);
+        const bool engine_notifications = notification_api == NotificationApi::Engine;
+        if (engine_notifications) grant_notifications_at_start(context_.get(), web_origin_);
         schemes_ = SchemeTasks::install(context_.get(), std::move(hooks.schemes), loop_);
 
         content_.reset(webkit_user_content_manager_new());
         ipc_relay_.emplace(content_.get(), kIpcChannel, std::move(hooks.ipc_message));
         for (const InitScript& script : hooks.init_scripts)
             add_user_script(content_.get(), script.source, script.main_frame_only);
-        keep_decided_notification_permission(content_.get());
+        if (engine_notifications) {
+            keep_decided_notification_permission(content_.get());
+        } else {
+            script_notifications_.emplace(content_.get(), window_, identity, web_origin_,
+                                          [this](std::string script) { evaluate_script(std::move(script)); });
+        }
         offer_app_badge(std::move(hooks.app_badge));
 
         GlibPtr<WebKitSettings> settings = make_web_view_settings(spec, mock_capture_devices);
+        // Without it the engine's pages have no Notification API of their own.
+        if (!engine_notifications) g_object_set(settings.get(), "enable-notifications", FALSE, nullptr);
         GlibPtr<WebKitWebsitePolicies> policies = make_website_policies();
         view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(
             g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager", content_.get(),
@@ -70,6 +78,7 @@ public:
 
         navigation_.emplace(context_.get(), view_.get(), [this](std::string url) {
             committed_url_ = std::move(url);
+            if (script_notifications_) script_notifications_->page_replaced();
             pending_.navigation_committed(committed_url_);
         });
         page_ui_.emplace(
@@ -92,7 +101,7 @@ public:
         } else {
             gtk_widget_set_no_show_all(GTK_WIDGET(view_.get()), TRUE);
         }
-        notifications_.emplace(view_.get(), window_, identity, web_origin_);
+        if (engine_notifications) engine_notifications_.emplace(view_.get(), window_, identity, web_origin_);
         if (auto url = initial_load_url(spec.url)) webkit_web_view_load_uri(view_.get(), url->c_str());
     }
 
@@ -123,7 +132,7 @@ private:
     // The relay hears only the main frame, which it names by its own location.
     void offer_app_badge(AppBadgeSink show) {
         if (!show) return;
-        const auto script = app_badge_script(web_origin_, relayed_app_badge_send_js());
+        const auto script = app_badge_script(web_origin_, relayed_send_js(kAppBadgeChannel));
         if (!script) return;
         auto heard = [this, show = std::move(show)](std::string_view text, std::string_view frame_url) {
             if (auto badge = app_badge_request(text, frame_url, true, web_origin_)) show(*badge);
@@ -177,6 +186,7 @@ private:
     GlibPtr<WebKitWebView, stop_and_release> view_;
     std::optional<IpcRelay> ipc_relay_;
     std::optional<IpcRelay> app_badge_relay_;
+    std::optional<ScriptNotifications> script_notifications_;
     std::optional<NavigationDelegate> navigation_;
     std::optional<PageUiDelegate> page_ui_;
     std::optional<HistoryButtons> history_buttons_;
@@ -184,7 +194,7 @@ private:
     gulong first_map_ = 0;
     gulong first_load_ = 0;
     std::unique_ptr<DragInterception> drags_;
-    std::optional<DesktopNotifications> notifications_;
+    std::optional<EngineNotifications> engine_notifications_;
 };
 
 }  // namespace
@@ -192,10 +202,10 @@ private:
 std::unique_ptr<WebViewHost> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewHooks hooks,
                                              EventLoop& loop, PageEventSink page_events, std::string_view window_label,
                                              const AppIdentity& identity, std::string_view web_origin,
-                                             bool mock_capture_devices) {
+                                             bool mock_capture_devices, NotificationApi notification_api) {
     if (!on_main_thread()) throw std::runtime_error("the web view can only be created on the main thread");
     return std::make_unique<Host>(window, spec, std::move(hooks), loop, std::move(page_events), window_label, identity,
-                                  web_origin, mock_capture_devices);
+                                  web_origin, mock_capture_devices, notification_api);
 }
 
 }  // namespace nesk::gtk

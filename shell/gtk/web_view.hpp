@@ -27,6 +27,10 @@ public:
     virtual void execute_editing_command(const char* command) = 0;
 };
 
+// Which Notification API the page gets: the engine's own, or NESK's page script on the engine's
+// page-message channel in its place (the one a Mac runs; the end-to-end tests drive it here).
+enum class NotificationApi { Engine, PageScript };
+
 // Builds the web view of `spec` and starts loading its URL. `window` parents the file chooser
 // and is presented by a click on one of the page's desktop notifications; drag events go to
 // `page_events` as events of `window_label`, through `loop`; `identity` names the persistent
@@ -38,6 +42,7 @@ public:
 std::unique_ptr<WebViewHost> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewHooks hooks,
                                              EventLoop& loop, PageEventSink page_events, std::string_view window_label,
                                              const AppIdentity& identity, std::string_view web_origin,
-                                             bool mock_capture_devices);
+                                             bool mock_capture_devices,
+                                             NotificationApi notification_api = NotificationApi::Engine);
 
 }  // namespace nesk::gtk

@@ -13,13 +13,14 @@
 #include "shell/apple/dock_badge.hpp"
 #include "shell/policy/app_badge.hpp"
 #include "shell/app/fatal.hpp"
-#include "shell/app/toolkit_entry.hpp"
 #include "shell/apple/input_events.hpp"
 #include "shell/apple/launch_settings.hpp"
 #include "shell/macos/application_appearance.hpp"
+#include "shell/app/toolkit_entry.hpp"
 #include "shell/macos/conversions.hpp"
 #include "shell/macos/main_loop.hpp"
 #include "shell/macos/menu.hpp"
+#include "shell/macos/notifications.hpp"
 #include "shell/macos/web_view.hpp"
 #include "shell/macos/window.hpp"
 #include "shell/policy/menu_model.hpp"
@@ -38,15 +39,15 @@ class Application;
 @implementation NeskApplication
 
 - (void)sendEvent:(NSEvent*)event {
-  const nesk::InputEventKind kind = event.type == NSEventTypeKeyUp     ? nesk::InputEventKind::KeyUp
-                                    : event.type == NSEventTypeKeyDown ? nesk::InputEventKind::KeyDown
-                                                                       : nesk::InputEventKind::Other;
-  NSWindow* key_window = self.keyWindow;
-  if (key_window && nesk::goes_straight_to_key_window(kind, event.modifierFlags)) {
-    [key_window sendEvent:event];
-    return;
-  }
-  [super sendEvent:event];
+    const nesk::InputEventKind kind = event.type == NSEventTypeKeyUp     ? nesk::InputEventKind::KeyUp
+                                      : event.type == NSEventTypeKeyDown ? nesk::InputEventKind::KeyDown
+                                                                         : nesk::InputEventKind::Other;
+    NSWindow* key_window = self.keyWindow;
+    if (key_window && nesk::goes_straight_to_key_window(kind, event.modifierFlags)) {
+        [key_window sendEvent:event];
+        return;
+    }
+    [super sendEvent:event];
 }
 
 @end
@@ -79,8 +80,11 @@ public:
         } catch (const std::exception& e) {
             fail_run(e.what());
         }
+        // The notification center's delegate is set before launching ends.
+        notifications_->start();
         const int status = core_.run();
         clear_badge();
+        notifications_->quit();
         return status;
     }
 
@@ -104,6 +108,7 @@ public:
     void will_terminate() {
         loop_.finish();
         clear_badge();
+        notifications_->quit();
     }
 
     void opened(NSArray<NSURL*>* urls) {
@@ -152,8 +157,35 @@ private:
             badge_.shown(badge);
             show_badge(badge);
         };
+        offer_notifications(hooks, window.id(), web_origin);
         return macos::create_web_view(window.ns_window(), spec, std::move(hooks), loop_, page_events, spec.label,
                                       web_origin);
+    }
+
+    // The web's Notification API through Notification Center; the window and its web view are
+    // looked up each time, so nothing outlives them.
+    void offer_notifications(WebViewHooks& hooks, WindowId window_id, std::string_view web_origin) {
+        hooks.notification_permission = notifications_->permission();
+        hooks.notification_message = [this](std::string_view text, std::string_view frame_url, bool main_frame) {
+            notifications_->heard(text, frame_url, main_frame);
+        };
+        hooks.document_committed = [this] { notifications_->document_committed(); };
+        UserNotifications::Page page;
+        page.web_origin = std::string(web_origin);
+        page.run_script = [this, window_id](std::string script) {
+            if (WebViewHandle* view = loop_.windows().web_view(window_id)) view->evaluate_script(std::move(script));
+        };
+        page.permission_changed = [this, window_id](NotificationPermission permission) {
+            // Every web view in the store is this adapter's.
+            if (auto* view = static_cast<WebViewHost*>(loop_.windows().web_view(window_id)))
+                view->notification_permission_changed(permission);
+        };
+        page.present = [this, window_id] {
+            activate_application();
+            if (auto* window = static_cast<Window*>(loop_.windows().native_window(window_id)))
+                [window->ns_window() makeKeyAndOrderFront:nil];
+        };
+        notifications_->attach(std::move(page));
     }
 
     WindowRecord window_record(const NativeWindow& native, const WindowSpec&) const override {
@@ -174,6 +206,7 @@ private:
     std::shared_ptr<const AppContext> context_;
     EventLoop& loop_;
     AppBadgeState badge_;
+    std::shared_ptr<UserNotifications> notifications_ = std::make_shared<UserNotifications>();
     NeskApplicationDelegate* delegate_ = nil;
     // Released in the reverse of this order: the windows (through the core) first.
     std::unique_ptr<RunLoopHooks> hooks_runloop_;
@@ -184,47 +217,47 @@ private:
 }  // namespace nesk::macos
 
 @implementation NeskApplicationDelegate {
-  nesk::macos::Application* _application;
+    nesk::macos::Application* _application;
 }
 
 - (instancetype)initWithApplication:(nesk::macos::Application*)application {
-  if ((self = [super init])) _application = application;
-  return self;
+    if ((self = [super init])) _application = application;
+    return self;
 }
 
 - (void)applicationDidFinishLaunching:(NSNotification*)notification {
-  nesk::from_toolkit([&] { _application->did_finish_launching(); });
+    nesk::from_toolkit([&] { _application->did_finish_launching(); });
 }
 
 - (void)applicationWillTerminate:(NSNotification*)notification {
-  nesk::from_toolkit([&] { _application->will_terminate(); });
+    nesk::from_toolkit([&] { _application->will_terminate(); });
 }
 
 - (void)application:(NSApplication*)application openURLs:(NSArray<NSURL*>*)urls {
-  nesk::from_toolkit([&] { _application->opened(urls); });
+    nesk::from_toolkit([&] { _application->opened(urls); });
 }
 
 - (BOOL)application:(NSApplication*)application willContinueUserActivityWithType:(NSString*)userActivityType {
-  // Only web browsing is offered to continue (activity_url_to_open then decides what opens).
-  return [userActivityType isEqualToString:NSUserActivityTypeBrowsingWeb];
+    // Only web browsing is offered to continue (activity_url_to_open then decides what opens).
+    return [userActivityType isEqualToString:NSUserActivityTypeBrowsingWeb];
 }
 
 - (BOOL)application:(NSApplication*)application
     continueUserActivity:(NSUserActivity*)userActivity
       restorationHandler:(void (^)(NSArray<id<NSUserActivityRestoring>>* restorableObjects))restorationHandler {
-  bool continued = false;
-  nesk::from_toolkit([&] { continued = _application->continue_activity(userActivity); });
-  return continued;
+    bool continued = false;
+    nesk::from_toolkit([&] { continued = _application->continue_activity(userActivity); });
+    return continued;
 }
 
 - (BOOL)applicationShouldHandleReopen:(NSApplication*)sender hasVisibleWindows:(BOOL)flag {
-  bool answer = false;
-  nesk::from_toolkit([&] { answer = _application->reopen(flag); });
-  return answer;
+    bool answer = false;
+    nesk::from_toolkit([&] { answer = _application->reopen(flag); });
+    return answer;
 }
 
 - (BOOL)applicationSupportsSecureRestorableState:(NSApplication*)app {
-  return YES;
+    return YES;
 }
 
 @end

@@ -7,6 +7,7 @@ set(NESK_MACOS_SOURCES
   drag_interception.mm
   main_loop.mm
   menu.mm
+  notifications.mm
   scheme_tasks.mm
   web_view.mm
   window.mm

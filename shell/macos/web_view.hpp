@@ -18,6 +18,8 @@ class WebViewHost : public WebViewHandle {
 public:
     // The web view; it fills its window's content.
     virtual NSView* view() const = 0;
+    // New documents' notification page script starts from `permission` (hooks.notification_message).
+    virtual void notification_permission_changed(NotificationPermission permission) = 0;
 };
 
 // Builds the web view of `spec` as the whole content of `window` and starts loading its URL.
@@ -25,8 +27,8 @@ public:
 // microphone are granted only to `web_origin` (see shell/apple/media_capture.hpp). Main thread only;
 // throws std::runtime_error.
 std::unique_ptr<WebViewHost> create_web_view(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks,
-                                             EventLoop& loop, PageEventSink page_events,
-                                             std::string_view window_label, std::string_view web_origin);
+                                             EventLoop& loop, PageEventSink page_events, std::string_view window_label,
+                                             std::string_view web_origin);
 
 // Brings the application to the front, ahead of whatever else is active.
 void activate_application();

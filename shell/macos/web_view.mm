@@ -11,11 +11,13 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "shell/app/toolkit_entry.hpp"
 #include "shell/policy/app_badge.hpp"
+#include "shell/policy/page_notifications.hpp"
 #include "shell/apple/background_throttling.hpp"
 #include "shell/macos/content_views.hpp"
+#include "shell/app/toolkit_entry.hpp"
 #include "shell/macos/conversions.hpp"
 #include "shell/macos/scheme_tasks.hpp"
 #include "shell/apple/media_capture.hpp"
@@ -32,8 +34,8 @@ class Host;
 // may still call a delegate after the host has gone; then the delegate finds no host and answers
 // on its own. A callback that found its host keeps it alive until it returns.
 @interface NeskHostDelegate : NSObject {
- @protected
-  std::weak_ptr<nesk::macos::Host> _host;
+@protected
+    std::weak_ptr<nesk::macos::Host> _host;
 }
 - (instancetype)initWithHost:(std::weak_ptr<nesk::macos::Host>)host;
 @end
@@ -44,7 +46,7 @@ class Host;
 @interface NeskPageUIDelegate : NeskHostDelegate <WKUIDelegate>
 @end
 
-// Receives the page's "ipc" and badge messages with the frame that really posted them.
+// Receives the page's "ipc", badge and notification messages with the frame that really posted them.
 @interface NeskScriptMessageHandler : NeskHostDelegate <WKScriptMessageHandler>
 @end
 
@@ -55,6 +57,7 @@ constexpr NSAutoresizingMaskOptions kFillParent = NSViewWidthSizable | NSViewHei
 
 NSString* const kIpcChannel = @"ipc";
 NSString* badge_channel() { return @(kAppBadgeChannel.name); }
+NSString* notification_channel() { return @(kNotificationChannel.name); }
 
 WKWebsiteDataStore* data_store_for(const WindowSpec& spec) {
     const DataStoreChoice choice = choose_data_store(spec);
@@ -118,7 +121,26 @@ public:
     // Delegate entry points (main thread).
     void navigation_committed(NSString* url) {
         committed_url_ = std_string(url);
+        if (document_committed_) document_committed_();
         pending_.navigation_committed(committed_url_);
+    }
+
+    void notification_message(NSString* text, NSString* frame_url, bool main_frame) {
+        if (notification_message_) notification_message_(std_string(text), std_string(frame_url), main_frame);
+    }
+
+    // The scripts of new documents are set again, the notification script rendered anew.
+    void notification_permission_changed(NotificationPermission permission) {
+        if (!notification_message_ || !web_view_) return;
+        auto source = notification_script(web_origin_, webkit_send_js(kNotificationChannel), permission);
+        if (!source) return;
+        notification_script_ = [[WKUserScript alloc] initWithSource:ns_string(*source)
+                                                      injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                                                   forMainFrameOnly:YES];
+        WKUserContentController* content = web_view_.configuration.userContentController;
+        [content removeAllUserScripts];
+        for (WKUserScript* script : user_scripts_) [content addUserScript:script];
+        [content addUserScript:notification_script_];
     }
 
     // Judged by the page the main frame last committed, never by the address a navigation in
@@ -158,7 +180,11 @@ private:
     std::string window_label_;
     std::string web_origin_;
     PageMessageHandler ipc_message_;
-    AppBadgeSink app_badge_;  // none when no page gets the Badging API
+    AppBadgeSink app_badge_;                           // none when no page gets the Badging API
+    NotificationMessageHandler notification_message_;  // none when the page keeps the engine's API
+    std::function<void()> document_committed_;
+    std::vector<WKUserScript*> user_scripts_;  // every script but the notification one, in order
+    WKUserScript* notification_script_ = nil;
     PendingScriptQueue pending_;
     std::string committed_url_;  // of the main frame's last committed navigation; empty before one
     NeskContentWebView* web_view_ = nil;
@@ -177,6 +203,9 @@ public:
     HostHandle& operator=(const HostHandle&) = delete;
 
     NSView* view() const override { return host_->view(); }
+    void notification_permission_changed(NotificationPermission permission) override {
+        host_->notification_permission_changed(permission);
+    }
     void evaluate_script(std::string script) override { host_->evaluate_script(std::move(script)); }
     void reload() override { host_->reload(); }
     std::optional<std::string> current_url() const override { return host_->current_url(); }
@@ -188,6 +217,8 @@ private:
 void Host::build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
     ipc_message_ = std::move(hooks.ipc_message);
     app_badge_ = std::move(hooks.app_badge);
+    notification_message_ = std::move(hooks.notification_message);
+    document_committed_ = std::move(hooks.document_committed);
     const std::weak_ptr<Host> self = weak_from_this();
     WKWebViewConfiguration* configuration = [[WKWebViewConfiguration alloc] init];
     configuration.websiteDataStore = data_store_for(spec);
@@ -200,8 +231,7 @@ void Host::build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
     // key raises, which must not end the program over a video preference.
     @try {
         [preferences setValue:@(fixed.picture_in_picture) forKey:@"allowsPictureInPictureMediaPlayback"];
-    } @catch (NSException*) {
-    }
+    } @catch (NSException*) {}
     preferences.tabFocusesLinks = fixed.tab_focuses_links;
     if (spec.javascriptDisabled) configuration.defaultWebpagePreferences.allowsContentJavaScript = NO;
     configuration.mediaTypesRequiringUserActionForPlayback =
@@ -213,8 +243,7 @@ void Host::build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
         }
     }
 
-    NeskContentWebView* web_view = [[NeskContentWebView alloc] initWithFrame:NSZeroRect
-                                                              configuration:configuration];
+    NeskContentWebView* web_view = [[NeskContentWebView alloc] initWithFrame:NSZeroRect configuration:configuration];
     if (!web_view) throw std::runtime_error("Couldn't create the web view");
     web_view_ = web_view;
     web_view.acceptsFirstMouseClick = spec.acceptFirstMouse;
@@ -250,21 +279,37 @@ void Host::build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
 
     // The first script is the bridge's message channel; all run before the page's own.
     for (const InitScript& script : hooks.init_scripts) {
-        WKUserScript* user_script =
-            [[WKUserScript alloc] initWithSource:ns_string(script.source)
-                                   injectionTime:WKUserScriptInjectionTimeAtDocumentStart
-                                forMainFrameOnly:script.main_frame_only];
+        WKUserScript* user_script = [[WKUserScript alloc] initWithSource:ns_string(script.source)
+                                                           injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                                                        forMainFrameOnly:script.main_frame_only];
         [content addUserScript:user_script];
+        user_scripts_.push_back(user_script);
     }
     // The Badging API, for the web client's own pages, after the bridge's scripts.
     if (app_badge_) {
-        if (auto source = app_badge_script(web_origin_, webkit_app_badge_send_js())) {
+        if (auto source = app_badge_script(web_origin_, webkit_send_js(kAppBadgeChannel))) {
             [content addScriptMessageHandler:message_handler_ name:badge_channel()];
-            [content addUserScript:[[WKUserScript alloc] initWithSource:ns_string(*source)
-                                                          injectionTime:WKUserScriptInjectionTimeAtDocumentStart
-                                                       forMainFrameOnly:YES]];
+            WKUserScript* badge = [[WKUserScript alloc] initWithSource:ns_string(*source)
+                                                         injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                                                      forMainFrameOnly:YES];
+            [content addUserScript:badge];
+            user_scripts_.push_back(badge);
         } else {
             app_badge_ = nullptr;
+        }
+    }
+    // The web's Notification API, which a WKWebView of an application lacks, for the web client's
+    // own pages; it starts from the permission the user has given NESK.
+    if (notification_message_) {
+        if (auto source =
+                notification_script(web_origin_, webkit_send_js(kNotificationChannel), hooks.notification_permission)) {
+            [content addScriptMessageHandler:message_handler_ name:notification_channel()];
+            notification_script_ = [[WKUserScript alloc] initWithSource:ns_string(*source)
+                                                          injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                                                       forMainFrameOnly:YES];
+            [content addUserScript:notification_script_];
+        } else {
+            notification_message_ = nullptr;
         }
     }
 
@@ -276,8 +321,8 @@ void Host::build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
     }
     web_view.allowsLinkPreview = spec.allowLinkPreview;
 
-    const NSRect content_bounds = NSMakeRect(0, 0, window.contentView.frame.size.width,
-                                             window.contentView.frame.size.height);
+    const NSRect content_bounds =
+        NSMakeRect(0, 0, window.contentView.frame.size.width, window.contentView.frame.size.height);
     NeskContentHostView* host_view = [[NeskContentHostView alloc] initWithFrame:content_bounds];
     if (!host_view) throw std::runtime_error("Couldn't create `NSView`");
     host_view.autoresizingMask = kFillParent;
@@ -299,6 +344,8 @@ void Host::release() {
         [web_view_.configuration.userContentController removeScriptMessageHandlerForName:kIpcChannel];
         if (app_badge_)
             [web_view_.configuration.userContentController removeScriptMessageHandlerForName:badge_channel()];
+        if (notification_message_)
+            [web_view_.configuration.userContentController removeScriptMessageHandlerForName:notification_channel()];
         [web_view_ removeFromSuperview];
         web_view_ = nil;
     }
@@ -310,8 +357,8 @@ void Host::release() {
 @implementation NeskHostDelegate
 
 - (instancetype)initWithHost:(std::weak_ptr<nesk::macos::Host>)host {
-  if ((self = [super init])) _host = std::move(host);
-  return self;
+    if ((self = [super init])) _host = std::move(host);
+    return self;
 }
 
 @end
@@ -323,42 +370,42 @@ void Host::release() {
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
                     decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
-  WKNavigationActionPolicy answer = WKNavigationActionPolicyCancel;
-  nesk::from_toolkit([&] {
-    bool marked_as_download = false;
-    if ([navigationAction respondsToSelector:@selector(shouldPerformDownload)]) {
-      if (@available(macOS 11.3, *)) marked_as_download = navigationAction.shouldPerformDownload;
-    }
-    const std::string url = nesk::macos::std_string(navigationAction.request.URL.absoluteString);
-    switch (nesk::decide_navigation_action(marked_as_download, false, url, nesk::NavigationCheck{})) {
-      case nesk::NavigationActionPolicy::Allow: answer = WKNavigationActionPolicyAllow; break;
-      case nesk::NavigationActionPolicy::Download:
-        if (@available(macOS 11.3, *)) answer = WKNavigationActionPolicyDownload;
-        break;
-      case nesk::NavigationActionPolicy::Cancel: break;
-    }
-  });
-  decisionHandler(answer);
+    WKNavigationActionPolicy answer = WKNavigationActionPolicyCancel;
+    nesk::from_toolkit([&] {
+        bool marked_as_download = false;
+        if ([navigationAction respondsToSelector:@selector(shouldPerformDownload)]) {
+            if (@available(macOS 11.3, *)) marked_as_download = navigationAction.shouldPerformDownload;
+        }
+        const std::string url = nesk::macos::std_string(navigationAction.request.URL.absoluteString);
+        switch (nesk::decide_navigation_action(marked_as_download, false, url, nesk::NavigationCheck{})) {
+            case nesk::NavigationActionPolicy::Allow: answer = WKNavigationActionPolicyAllow; break;
+            case nesk::NavigationActionPolicy::Download:
+                if (@available(macOS 11.3, *)) answer = WKNavigationActionPolicyDownload;
+                break;
+            case nesk::NavigationActionPolicy::Cancel: break;
+        }
+    });
+    decisionHandler(answer);
 }
 
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationResponse:(WKNavigationResponse*)navigationResponse
                       decisionHandler:(void (^)(WKNavigationResponsePolicy))decisionHandler {
-  WKNavigationResponsePolicy answer = WKNavigationResponsePolicyAllow;
-  nesk::from_toolkit([&] {
-    if (nesk::decide_navigation_response(navigationResponse.canShowMIMEType, false) ==
-        nesk::NavigationResponsePolicy::Download) {
-      if (@available(macOS 11.3, *)) answer = WKNavigationResponsePolicyDownload;
-    }
-  });
-  decisionHandler(answer);
+    WKNavigationResponsePolicy answer = WKNavigationResponsePolicyAllow;
+    nesk::from_toolkit([&] {
+        if (nesk::decide_navigation_response(navigationResponse.canShowMIMEType, false) ==
+            nesk::NavigationResponsePolicy::Download) {
+            if (@available(macOS 11.3, *)) answer = WKNavigationResponsePolicyDownload;
+        }
+    });
+    decisionHandler(answer);
 }
 
 - (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
-  // Navigation callbacks are the main frame's; at commit the view's URL is the committed page's.
-  if (auto host = _host.lock()) {
-    nesk::from_toolkit([&] { host->navigation_committed(webView.URL.absoluteString); });
-  }
+    // Navigation callbacks are the main frame's; at commit the view's URL is the committed page's.
+    if (auto host = _host.lock()) {
+        nesk::from_toolkit([&] { host->navigation_committed(webView.URL.absoluteString); });
+    }
 }
 
 // webView:didFinishNavigation: is not implemented: a finished load matters only to page-load
@@ -367,25 +414,25 @@ void Host::release() {
 
 // No download handler exists: a download that starts anyway is stopped before anything is saved.
 - (void)webView:(WKWebView*)webView
-    navigationAction:(WKNavigationAction*)navigationAction
+     navigationAction:(WKNavigationAction*)navigationAction
     didBecomeDownload:(WKDownload*)download __attribute__((availability(macos, introduced = 11.3))) {
-  nesk::from_toolkit([&] {
-    if (nesk::decide_download_start(false) == nesk::DownloadStartPolicy::Cancel) [download cancel:nil];
-  });
+    nesk::from_toolkit([&] {
+        if (nesk::decide_download_start(false) == nesk::DownloadStartPolicy::Cancel) [download cancel:nil];
+    });
 }
 
 - (void)webView:(WKWebView*)webView
     navigationResponse:(WKNavigationResponse*)navigationResponse
      didBecomeDownload:(WKDownload*)download __attribute__((availability(macos, introduced = 11.3))) {
-  nesk::from_toolkit([&] {
-    if (nesk::decide_download_start(false) == nesk::DownloadStartPolicy::Cancel) [download cancel:nil];
-  });
+    nesk::from_toolkit([&] {
+        if (nesk::decide_download_start(false) == nesk::DownloadStartPolicy::Cancel) [download cancel:nil];
+    });
 }
 
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
-  nesk::from_toolkit([&] {
-    if (nesk::kReloadsAfterContentProcessEnds) [webView reload];
-  });
+    nesk::from_toolkit([&] {
+        if (nesk::kReloadsAfterContentProcessEnds) [webView reload];
+    });
 }
 
 @end
@@ -396,25 +443,25 @@ void Host::release() {
     createWebViewWithConfiguration:(WKWebViewConfiguration*)configuration
                forNavigationAction:(WKNavigationAction*)navigationAction
                     windowFeatures:(WKWindowFeatures*)windowFeatures {
-  // No new-window handler: nothing opens, and window.open returns null to the page.
-  static_assert(!nesk::kOpensNewWindows);
-  return nil;
+    // No new-window handler: nothing opens, and window.open returns null to the page.
+    static_assert(!nesk::kOpensNewWindows);
+    return nil;
 }
 
 - (void)webView:(WKWebView*)webView
     runOpenPanelWithParameters:(WKOpenPanelParameters*)parameters
               initiatedByFrame:(WKFrameInfo*)frame
              completionHandler:(void (^)(NSArray<NSURL*>* _Nullable URLs))completionHandler {
-  if (!nesk::on_main_thread()) return;
-  NSOpenPanel* panel = [NSOpenPanel openPanel];
-  panel.canChooseFiles = YES;
-  panel.allowsMultipleSelection = parameters.allowsMultipleSelection;
-  panel.canChooseDirectories = parameters.allowsDirectories;
-  // No file-type filter: the page's accept attribute does not narrow what the user may pick.
-  if ([panel runModal] == NSModalResponseOK)
-    completionHandler(panel.URLs);
-  else
-    completionHandler(nil);
+    if (!nesk::on_main_thread()) return;
+    NSOpenPanel* panel = [NSOpenPanel openPanel];
+    panel.canChooseFiles = YES;
+    panel.allowsMultipleSelection = parameters.allowsMultipleSelection;
+    panel.canChooseDirectories = parameters.allowsDirectories;
+    // No file-type filter: the page's accept attribute does not narrow what the user may pick.
+    if ([panel runModal] == NSModalResponseOK)
+        completionHandler(panel.URLs);
+    else
+        completionHandler(nil);
 }
 
 - (void)webView:(WKWebView*)webView
@@ -423,11 +470,11 @@ void Host::release() {
                                       type:(WKMediaCaptureType)type
                            decisionHandler:(void (^)(WKPermissionDecision decision))decisionHandler
     __attribute__((availability(macos, introduced = 12.0))) {
-  bool grant = false;
-  nesk::from_toolkit([&] {
-    if (auto host = _host.lock()) grant = host->grants_media_capture(origin);
-  });
-  decisionHandler(grant ? WKPermissionDecisionGrant : WKPermissionDecisionDeny);
+    bool grant = false;
+    nesk::from_toolkit([&] {
+        if (auto host = _host.lock()) grant = host->grants_media_capture(origin);
+    });
+    decisionHandler(grant ? WKPermissionDecisionGrant : WKPermissionDecisionDeny);
 }
 
 @end
@@ -436,17 +483,22 @@ void Host::release() {
 
 - (void)userContentController:(WKUserContentController*)userContentController
       didReceiveScriptMessage:(WKScriptMessage*)message {
-  // Only a text is a message; the frame's address comes from the engine, never from the page.
-  auto host = _host.lock();
-  if (!host || ![message.body isKindOfClass:[NSString class]]) return;
-  NSString* text = message.body;
-  NSString* frame_url = message.frameInfo.request.URL.absoluteString;
-  if ([message.name isEqualToString:nesk::macos::badge_channel()]) {
-    const bool main_frame = message.frameInfo.mainFrame;
-    nesk::from_toolkit([&] { host->badge_message(text, frame_url, main_frame); });
-    return;
-  }
-  nesk::from_toolkit([&] { host->page_message(text, frame_url); });
+    // Only a text is a message; the frame's address comes from the engine, never from the page.
+    auto host = _host.lock();
+    if (!host || ![message.body isKindOfClass:[NSString class]]) return;
+    NSString* text = message.body;
+    NSString* frame_url = message.frameInfo.request.URL.absoluteString;
+    if ([message.name isEqualToString:nesk::macos::notification_channel()]) {
+        const bool main_frame = message.frameInfo.mainFrame;
+        nesk::from_toolkit([&] { host->notification_message(text, frame_url, main_frame); });
+        return;
+    }
+    if ([message.name isEqualToString:nesk::macos::badge_channel()]) {
+        const bool main_frame = message.frameInfo.mainFrame;
+        nesk::from_toolkit([&] { host->badge_message(text, frame_url, main_frame); });
+        return;
+    }
+    nesk::from_toolkit([&] { host->page_message(text, frame_url); });
 }
 
 @end
@@ -454,8 +506,8 @@ void Host::release() {
 namespace nesk::macos {
 
 std::unique_ptr<WebViewHost> create_web_view(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks,
-                                             EventLoop& loop, PageEventSink page_events,
-                                             std::string_view window_label, std::string_view web_origin) {
+                                             EventLoop& loop, PageEventSink page_events, std::string_view window_label,
+                                             std::string_view web_origin) {
     if (!on_main_thread()) throw std::runtime_error("the web view can only be created on the main thread");
     auto host = std::make_shared<Host>(loop, std::move(page_events), window_label, web_origin);
     try {

@@ -44,16 +44,6 @@ std::optional<std::string> app_badge_script(std::string_view web_origin, std::st
     return render_script(scripts::app_badge, {{"origin", origin_json}, {"mark", mark_json}, {"send", send_js}});
 }
 
-std::string relayed_app_badge_send_js() {
-    const std::string event = json_string(kAppBadgeChannel.event);
-    return ScriptTemplate::expression(scripts::app_badge_relayed_send).render({{"event", event}});
-}
-
-std::string webkit_app_badge_send_js() {
-    const std::string channel = json_string(kAppBadgeChannel.name);
-    return ScriptTemplate::expression(scripts::app_badge_webkit_send).render({{"channel", channel}});
-}
-
 std::optional<AppBadge> app_badge_request(std::string_view text, std::string_view frame_url, bool main_frame,
                                           std::string_view web_origin) {
     if (!main_frame) return std::nullopt;

@@ -13,21 +13,16 @@
 
 namespace nesk {
 
-
 // The page-message channel of the badge, apart from the bridge's "ipc": its texts are no bridge
 // requests and never meet the access tables.
 inline constexpr PageMessageChannel kAppBadgeChannel{"appBadge", "__nesk_app_badge__"};
 
 // The page script, for the main frame only: defines navigator.setAppBadge and
 // navigator.clearAppBadge in documents of `web_origin` and nowhere else. `send_js` is the web
-// view's expression for a function that sends one text on kAppBadgeChannel. None when
+// view's expression for a function that sends one text on kAppBadgeChannel
+// (relayed_send_js or webkit_send_js of it). None when
 // `web_origin` names no origin, as no page is then the web client's.
 std::optional<std::string> app_badge_script(std::string_view web_origin, std::string_view send_js);
-
-// `send_js` for an engine whose badge messages go through a relay (kIpcRelayWorld).
-std::string relayed_app_badge_send_js();
-// `send_js` for an engine whose script messages tell their frame (WebKit on macOS).
-std::string webkit_app_badge_send_js();
 
 // What a page asked the icon to show: a text posted on kAppBadgeChannel by the frame at
 // `frame_url`. Only the main frame of the web client's origin is heard, the rule that decides

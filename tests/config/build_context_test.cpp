@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "assets/asset_table.hpp"
 #include "assets/default_icon.hpp"
 #include "access/access_policy.hpp"
@@ -31,6 +33,16 @@ TEST(BuildAppContext, HoldsEveryPartWithoutCopyingCompiledData) {
     EXPECT_FALSE(context.access->application_commands_checked());
     // The program's own values: the real camera and microphone, never the engine's stand-ins.
     EXPECT_FALSE(context.mockCaptureDevices);
+}
+
+// The product's values never read the end-to-end tests' switch: its page keeps the engine's
+// Notification API whatever the environment holds.
+TEST(BuildAppContext, TheProductReadsNoTestSwitch) {
+    static_assert(!kReadsTestSwitches);
+    ASSERT_EQ(::setenv("NESK_E2E_PAGE_NOTIFICATIONS", "1", 1), 0);
+    const AppContext context = build_app_context(assets::packaged_assets());
+    ::unsetenv("NESK_E2E_PAGE_NOTIFICATIONS");
+    EXPECT_FALSE(context.notifications_by_page_script);
 }
 
 }  // namespace

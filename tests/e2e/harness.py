@@ -419,6 +419,19 @@ def x_display(display: Display):
     return xdisplay.Display(display.name)
 
 
+def focused_toplevel(d) -> int:
+    """The top-level window holding the X input focus on the Xlib display `d`."""
+    window = d.get_input_focus().focus
+    if isinstance(window, int):
+        return window
+    root = d.screen().root
+    while True:
+        tree = window.query_tree()
+        if tree.parent is None or tree.parent.id == root.id:
+            return window.id
+        window = tree.parent
+
+
 def close_window(run: Nesk) -> None:
     """Asks the window to close the way a window manager's close button does."""
     from Xlib import X, protocol

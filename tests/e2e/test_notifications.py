@@ -2,7 +2,7 @@
 import unittest
 
 from harness import (ORIGIN, PORT, REPORT_JS, FakeNotificationService, NeskTestCase,
-                     x_display)
+                     focused_toplevel, x_display)
 
 IDENTIFIER = "chat.nesk-messenger.nesk"
 
@@ -63,11 +63,11 @@ class NotificationTest(NeskTestCase):
             d.sync()
             other.set_input_focus(0, 0)  # RevertToNone, CurrentTime
             d.sync()
-            self.assertNotEqual(self.focused_toplevel(d), nesk_window)
+            self.assertNotEqual(focused_toplevel(d), nesk_window)
 
             self.service.send(f"invoke {call['id']} default")
             self.assertIs(self.site.wait_report("clicked"), True)
-            self.assertEqual(self.focused_toplevel(d), nesk_window)
+            self.assertEqual(focused_toplevel(d), nesk_window)
             other.destroy()
             d.sync()
         finally:
@@ -75,19 +75,6 @@ class NotificationTest(NeskTestCase):
 
         self.service.send(f"close {call['id']} 2")
         self.assertIs(self.site.wait_report("closed"), True)
-
-    @staticmethod
-    def focused_toplevel(d) -> int:
-        """The top-level window holding the X input focus."""
-        window = d.get_input_focus().focus
-        if isinstance(window, int):
-            return window
-        root = d.screen().root
-        while True:
-            tree = window.query_tree()
-            if tree.parent is None or tree.parent.id == root.id:
-                return window.id
-            window = tree.parent
 
     def test_notifications_are_withdrawn_when_the_page_goes(self):
         self.site.route("/", REPORT_JS + SHOW_JS + """<script>

@@ -12,6 +12,7 @@
 #include "shell/linux/desktop_notification.hpp"
 #include "shell/linux/ipc_relay.hpp"
 #include "shell/policy/mouse_buttons.hpp"
+#include "shell/policy/page_notifications.hpp"
 #include "shell/scripts/script_sources.hpp"
 #include "tests/every_script_rendered.hpp"
 
@@ -34,7 +35,12 @@ TEST(ScriptTemplate, FillsEveryPlaceholderOnceAndReportsMismatches) {
          "a(2, 7, 2)",
          {},
          {}},
-        {"inserted text is not scanned again", "__RAW_a__;", {{"a", "__RAW_b__"}, {"b", "no"}}, "__RAW_b__;", {}, {"b"}},
+        {"inserted text is not scanned again",
+         "__RAW_a__;",
+         {{"a", "__RAW_b__"}, {"b", "no"}},
+         "__RAW_b__;",
+         {},
+         {"b"}},
         {"a placeholder without a value stays and is reported",
          "x = __RAW_x__, y = __RAW_y__",
          {{"x", "1"}},
@@ -49,7 +55,12 @@ TEST(ScriptTemplate, FillsEveryPlaceholderOnceAndReportsMismatches) {
          "c=__TEMPLATE_v__; d=__RAW_unknown__; e=__",
          {"unknown"},
          {}},
-        {"a placeholder begins at the last two underscores", "___RAW_x__ __TEMPLATE_", {{"x", "1"}}, "_1 __TEMPLATE_", {}, {}},
+        {"a placeholder begins at the last two underscores",
+         "___RAW_x__ __TEMPLATE_",
+         {{"x", "1"}},
+         "_1 __TEMPLATE_",
+         {},
+         {}},
     };
     for (const auto& c : cases) {
         const ScriptRendering r = try_render_script(c.script_template, c.values);
@@ -77,8 +88,6 @@ TEST(ScriptTemplate, AnExpressionLeavesOutTheLineBreakThatEndsItsFile) {
 TEST(ScriptTemplate, EveryShellScriptMatchesTheValuesItIsRenderedWith) {
     const std::map<std::string_view, std::function<void()>> render_as_the_shell_does = {
         {"app_badge", [] { app_badge_script("https://app.example/", "send"); }},
-        {"app_badge_relayed_send", [] { relayed_app_badge_send_js(); }},
-        {"app_badge_webkit_send", [] { webkit_app_badge_send_js(); }},
         {"history_button",
          [] {
              HistoryButtonEvent release;
@@ -89,6 +98,14 @@ TEST(ScriptTemplate, EveryShellScriptMatchesTheValuesItIsRenderedWith) {
          }},
         {"ipc_forward", [] { ipc_forward_js(); }},
         {"ipc_relay", [] { ipc_relay_script(); }},
+        {"notification", [] { notification_script("https://app.example/", "send", NotificationPermission::Granted); }},
+        {"notification_receive",
+         [] {
+             notification_event_script(PageKey{"doc", 1}, PageNotificationEvent::Click);
+             notification_permission_script(NotificationPermission::Denied, true);
+         }},
+        {"page_message_relayed_send", [] { relayed_send_js(kAppBadgeChannel); }},
+        {"page_message_webkit_send", [] { webkit_send_js(kNotificationChannel); }},
         {"settled_notification_permission", [] { settled_notification_permission_script(); }},
     };
     ::nesk::testing::expect_every_script_rendered(scripts::all, render_as_the_shell_does);

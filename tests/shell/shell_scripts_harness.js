@@ -1,8 +1,9 @@
 // Runs the shell's own page scripts against small fakes of what the engine gives them.
 // Usage: node shell_scripts_harness.js <file with {"ipc_relay", "ipc_forward",
-// "settled_notification_permission", "app_badge_relayed", "app_badge_webkit", "app_badge_relay"}
-// as JSON>. The badge scripts are rendered for the web client at https://app.example. Prints
-// "ok" or the first failed check.
+// "settled_notification_permission", "app_badge_relayed", "app_badge_webkit", "app_badge_relay",
+// "notification_webkit", "notification_relayed", "notification_relay", "notification_events",
+// "notification_granted", "notification_denied"} as JSON>. The badge and notification scripts
+// are rendered for the web client at https://app.example. Prints "ok" or the first failed check.
 'use strict'
 const fs = require('fs')
 const vm = require('vm')
@@ -191,9 +192,173 @@ async function onlyTheWebClientsPagesGetTheBadgeAndItsWayOutCannotBeTaken () {
     [{ text: '5', url: 'https://app.example/x' }, { text: '0', url: 'https://app.example/x' }])
 }
 
+// A top-frame document at `href` with the notification script run in its page world. `engine`
+// gives the page a Notification of the engine's own first. Returns the page's context, what
+// reached the shell (parsed) and a function that runs one of the shell's scripts in the page.
+function notificationPage (href, script, engine) {
+  const url = new URL(href)
+  const posted = []
+  // The window is an event target, as the relayed sender needs.
+  const page = vm.createContext(new EventTarget())
+  vm.runInContext('var window = globalThis', page)
+  for (const [name, value] of Object.entries({
+    EventTarget, Event, URL, setTimeout, crypto: require('crypto').webcrypto,
+    location: { protocol: url.protocol, host: url.host, href },
+    document: { baseURI: href },
+    webkit: { messageHandlers: { notification: { postMessage (m) { posted.push({ text: m, url: href }) } } } }
+  })) page[name] = value
+  page.CustomEvent = FakeCustomEvent
+  if (engine) vm.runInContext('window.Notification = function Notification () {}', page)
+  if (script === scripts.notification_relayed) {
+    const handler = page.webkit.messageHandlers.notification
+    page.webkit = { messageHandlers: { notification: { postMessage (m) { posted.push(m) } } } }
+    vm.runInContext(scripts.notification_relay, vm.createContext({ window: page }))
+    page.webkit.messageHandlers.notification = handler
+  }
+  vm.runInContext(script, page)
+  return {
+    page,
+    posted: () => posted.map((m) => { assert.strictEqual(m.url, href); return JSON.parse(m.text) }),
+    run: (shellScript) => vm.runInContext(shellScript, page)
+  }
+}
+
+// One of the shell's event scripts, for notification `number` of the document that `message` came from.
+function eventFor (name, message) {
+  return scripts.notification_events[name].replace('DOCUMENT', message.document)
+    .replace('"number":1,', '"number":' + message.number + ',')
+}
+
+const turn = () => new Promise((resolve) => setTimeout(resolve, 5))
+
+async function notificationsFollowTheStandardAndTalkToTheShell () {
+  const { page, posted, run } = notificationPage('https://app.example/chat', scripts.notification_webkit)
+  const N = page.Notification
+  assert.strictEqual(typeof N, 'function')
+  assert.strictEqual(N.permission, 'default')
+  assert.strictEqual(N.length, 1)
+  assert.throws(() => N('x'), (e) => e.name === 'TypeError', 'a constructor, not a function')
+  assert.throws(() => new N(), (e) => e.name === 'TypeError', 'a title is needed')
+  assert.throws(() => new N('x', 5), (e) => e.name === 'TypeError', 'options are a dictionary')
+
+  // Before the permission is granted a notification only fires "error", and the shell hears nothing.
+  const early = new N('too soon')
+  const earlyEvents = []
+  early.onerror = () => earlyEvents.push('error')
+  await turn()
+  assert.deepStrictEqual(earlyEvents, ['error'])
+  assert.deepStrictEqual(posted(), [])
+
+  // Both forms of requestPermission wait for the user's answer through the shell.
+  const seen = []
+  const asked = N.requestPermission((p) => seen.push(p))
+  const askedToo = N.requestPermission()
+  assert.deepStrictEqual(posted(), [{ kind: 'requestPermission' }, { kind: 'requestPermission' }])
+  run(scripts.notification_granted)
+  assert.strictEqual(await asked, 'granted')
+  assert.strictEqual(await askedToo, 'granted')
+  assert.deepStrictEqual(seen, ['granted'])
+  assert.strictEqual(N.permission, 'granted')
+  assert.strictEqual(await N.requestPermission(), 'granted', 'decided: answered without the shell')
+  assert.strictEqual(posted().length, 2)
+
+  const n = new N('Ann', { body: 'Lunch?', tag: 'chat-1', silent: true, icon: '/a.png', data: { chat: 1 } })
+  const shown = posted()[2]
+  assert.deepStrictEqual(Object.assign({}, shown, { document: 'D' }), {
+    kind: 'show', document: 'D', number: 1, title: 'Ann', body: 'Lunch?', tag: 'chat-1',
+    icon: 'https://app.example/a.png', silent: true
+  })
+  assert.match(shown.document, /^[0-9a-f]{32}$/)
+  assert.deepStrictEqual([n.title, n.body, n.tag, n.icon, n.silent, n.data.chat, n.dir, n.lang],
+    ['Ann', 'Lunch?', 'chat-1', 'https://app.example/a.png', true, 1, 'auto', ''])
+  assert.ok(n instanceof page.EventTarget)
+  assert.throws(() => Object.getOwnPropertyDescriptor(N.prototype, 'title').get.call({}), (e) => e.name === 'TypeError')
+
+  const events = []
+  n.onshow = (e) => events.push('onshow:' + e.type)
+  n.addEventListener('show', () => events.push('show'))
+  n.onclick = function (e) { events.push('onclick:' + (this === n) + ':' + e.cancelable) }
+  n.onclose = () => events.push('onclose')
+  run(eventFor('show', shown))
+  run(eventFor('click', shown))
+  // Another document's notification 1 is not this one.
+  run(eventFor('click', Object.assign({}, shown, { document: 'f'.repeat(32) })))
+  assert.deepStrictEqual(events, ['onshow:show', 'show', 'onclick:true:true'])
+  assert.strictEqual(n.onclick !== null, true)
+  n.onclick = 'not a function'
+  assert.strictEqual(n.onclick, null)
+
+  // close(): the shell hears it once, the page gets "close" once.
+  n.close()
+  n.close()
+  await turn()
+  assert.deepStrictEqual(posted().slice(3), [{ kind: 'close', document: shown.document, number: 1 }])
+  assert.deepStrictEqual(events.slice(3), ['onclose'])
+  run(eventFor('click', shown))
+  assert.strictEqual(events.length, 4, 'a closed notification hears nothing more')
+
+  // Closed by the shell (replaced by its tag, dismissed, its page gone): "close", then nothing.
+  const m = new N('Bob')
+  const second = posted()[4]
+  assert.strictEqual(second.number, 2)
+  const mEvents = []
+  for (const type of ['close', 'click', 'error']) m.addEventListener(type, () => mEvents.push(type))
+  run(eventFor('close', second))
+  run(eventFor('click', second))
+  m.close()
+  assert.deepStrictEqual(mEvents, ['close'])
+  assert.strictEqual(posted().length, 5, 'closing one the shell closed tells the shell nothing')
+
+  // The shell's failure to show it is its "error".
+  const e = new N('Cy')
+  const third = posted()[5]
+  const eEvents = []
+  e.onerror = () => eEvents.push('error')
+  run(eventFor('error', third))
+  assert.deepStrictEqual(eEvents, ['error'])
+
+  // The user turns notifications off: the page reads it, and new ones only fire "error".
+  run(scripts.notification_denied)
+  assert.strictEqual(N.permission, 'denied')
+  assert.strictEqual(await N.requestPermission(), 'denied')
+  const late = new N('late')
+  let lateError = false
+  late.onerror = () => { lateError = true }
+  await turn()
+  assert.ok(lateError)
+  assert.strictEqual(posted().length, 6)
+
+  // The page cannot take the receiver away, nor swap what sends its messages.
+  const receiver = Object.getOwnPropertyNames(page).find((name) => name.startsWith('__nesk_notification'))
+  assert.ok(receiver)
+  assert.throws(() => { 'use strict'; page[receiver] = null })
+  assert.strictEqual(typeof page[receiver], 'function')
+}
+
+async function onlyTheWebClientsPagesGetTheScriptInPlaceOfTheEnginesDeadOne () {
+  for (const href of ['https://evil.example/', 'https://app.example:8443/', 'http://app.example/']) {
+    const { page } = notificationPage(href, scripts.notification_webkit)
+    assert.strictEqual(page.Notification, undefined, href)
+  }
+  // An engine's own constructor, defined but switched off, gives way.
+  const engine = notificationPage('https://app.example/', scripts.notification_webkit, true)
+  assert.strictEqual(engine.page.Notification.permission, 'default')
+  assert.strictEqual(typeof engine.page.Notification.requestPermission, 'function')
+
+  // Through the relay, as on Linux: the shell's permission at injection, and the message with the frame's location.
+  const relayed = notificationPage('https://app.example/r', scripts.notification_relayed)
+  assert.strictEqual(relayed.page.Notification.permission, 'granted')
+  relayed.page.dispatchEvent = () => { throw new Error('stopped') }
+  // eslint-disable-next-line no-new
+  new relayed.page.Notification('via relay')
+  assert.strictEqual(relayed.posted()[0].title, 'via relay')
+}
+
 (async () => {
   for (const check of [relayCarriesOnlyTextsWithTheFramesOwnLocation, settledPermissionIsAnsweredAsItStands,
-    badgeArgumentsConvertAsTheStandardSays, onlyTheWebClientsPagesGetTheBadgeAndItsWayOutCannotBeTaken]) {
+    badgeArgumentsConvertAsTheStandardSays, onlyTheWebClientsPagesGetTheBadgeAndItsWayOutCannotBeTaken,
+    notificationsFollowTheStandardAndTalkToTheShell,
+    onlyTheWebClientsPagesGetTheScriptInPlaceOfTheEnginesDeadOne]) {
     try {
       await check()
     } catch (e) {

@@ -10,6 +10,7 @@
 //   https://developer.apple.com/documentation/appkit/nsapplication/aboutpaneloptionkey
 //   https://developer.apple.com/documentation/appkit/nsapplicationdelegate
 //   https://developer.apple.com/documentation/appkit/nsapplication/docktile
+//   https://developer.apple.com/documentation/appkit/nsapplication/didbecomeactivenotification
 #pragma once
 
 #import <AppKit/NSAppearance.h>
@@ -66,6 +67,8 @@ extern NSAboutPanelOptionKey const NSAboutPanelOptionApplicationVersion
 @end
 
 extern __kindof NSApplication* _Null_unspecified NSApp;
+
+extern NSNotificationName const NSApplicationDidBecomeActiveNotification;
 
 @protocol NSApplicationDelegate <NSObject>
 @optional

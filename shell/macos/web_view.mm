@@ -65,7 +65,13 @@ WKWebsiteDataStore* data_store_for(const WindowSpec& spec) {
                     uuid_t bytes;
                     std::copy(choice.identifier->begin(), choice.identifier->end(), bytes);
                     NSUUID* identifier = [[NSUUID alloc] initWithUUIDBytes:bytes];
-                    return [WKWebsiteDataStore dataStoreForIdentifier:identifier];
+                    // Documented to raise for an identifier it does not accept: the window then
+                    // fails to build, reported as any web view that cannot be made is.
+                    @try {
+                        return [WKWebsiteDataStore dataStoreForIdentifier:identifier];
+                    } @catch (NSException*) {
+                        throw std::runtime_error("Couldn't create the web view's data store");
+                    }
                 }
             }
             return [WKWebsiteDataStore defaultDataStore];
@@ -235,6 +241,8 @@ void Host::build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
     web_view.allowsBackForwardNavigationGestures = fixed.back_forward_gestures;
     if (!spec.visible) web_view.hidden = YES;
 
+    // addScriptMessageHandler:name: raises for a name the controller already has; this
+    // controller is new and its two names (the channel here, the badge's below) differ.
     message_handler_ = [[NeskScriptMessageHandler alloc] initWithHost:self];
     [content addScriptMessageHandler:message_handler_ name:kIpcChannel];
 

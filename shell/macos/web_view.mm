@@ -80,6 +80,17 @@ WKWebsiteDataStore* data_store_for(const WindowSpec& spec) {
     return [WKWebsiteDataStore defaultDataStore];
 }
 
+// addScriptMessageHandler:name: raises for a name the controller already has. The controller is
+// new and its two names (the bridge's channel, the badge's) differ, so a raise means WebKit
+// refused the handler: the window then fails to build, as a web view that cannot be made does.
+void add_message_handler(WKUserContentController* content, id<WKScriptMessageHandler> handler, NSString* name) {
+    @try {
+        [content addScriptMessageHandler:handler name:name];
+    } @catch (NSException*) {
+        throw std::runtime_error("Couldn't add the web view's message handler");
+    }
+}
+
 NSColor* ns_color(const Color& c) {
     return [NSColor colorWithSRGBRed:c.r / 255.0 green:c.g / 255.0 blue:c.b / 255.0 alpha:c.a / 255.0];
 }
@@ -241,10 +252,8 @@ void Host::build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
     web_view.allowsBackForwardNavigationGestures = fixed.back_forward_gestures;
     if (!spec.visible) web_view.hidden = YES;
 
-    // addScriptMessageHandler:name: raises for a name the controller already has; this
-    // controller is new and its two names (the channel here, the badge's below) differ.
     message_handler_ = [[NeskScriptMessageHandler alloc] initWithHost:self];
-    [content addScriptMessageHandler:message_handler_ name:kIpcChannel];
+    add_message_handler(content, message_handler_, kIpcChannel);
 
     navigation_delegate_ = [[NeskNavigationDelegate alloc] initWithHost:self];
     ui_delegate_ = [[NeskPageUIDelegate alloc] initWithHost:self];
@@ -266,7 +275,7 @@ void Host::build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
     // The Badging API, for the web client's own pages, after the bridge's scripts.
     if (app_badge_) {
         if (auto source = app_badge_script(web_origin_, webkit_app_badge_send_js())) {
-            [content addScriptMessageHandler:message_handler_ name:badge_channel()];
+            add_message_handler(content, message_handler_, badge_channel());
             [content addUserScript:[[WKUserScript alloc] initWithSource:ns_string(*source)
                                                           injectionTime:WKUserScriptInjectionTimeAtDocumentStart
                                                        forMainFrameOnly:YES]];

@@ -1,6 +1,6 @@
 // The menu's Close Window item sending a selector of NESK's own, declared in a protocol of its
 // own so that it compiles: the About panel does not answer it, so ⌘W with the panel in front
-// falls through to the main window and closes it. check_menu_actions.py must refuse it.
+// falls through to the main window and closes it. check_appkit_use.py must refuse it.
 #import <AppKit/AppKit.h>
 
 @protocol NeskWindowActions

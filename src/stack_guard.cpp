@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,13 +19,35 @@
 namespace nesk {
 namespace {
 
-struct GuardRange {
+// The guarded threads, in a table of fixed size that the handler reads, not in thread_local
+// variables: on macOS a thread_local is allocated, with malloc, on a thread's first use of it, so
+// a handler reading one on a thread that never set it (a fault inside malloc itself, say) could
+// deadlock. Entries are only added; the threads the shell guards live as long as the process.
+struct GuardEntry {
+    std::atomic<bool> ready{false};
+    pthread_t thread{};
     std::uintptr_t low = 0;   // lowest address counted as "beyond the stack"
     std::uintptr_t high = 0;  // the stack's lowest usable address
+    char thread_name[64] = {};
 };
+constexpr std::size_t kMaxGuardedThreads = 64;
+GuardEntry g_guards[kMaxGuardedThreads];
+std::atomic<std::size_t> g_guard_count{0};
 
-thread_local GuardRange t_guard;
-thread_local char t_thread_name[64];
+// The entry of the calling thread, a new one on its first call; none when the table is full
+// (that thread's overflow is then an ordinary fault).
+GuardEntry* own_guard_entry() {
+    const pthread_t self = pthread_self();
+    const std::size_t count = std::min(g_guard_count.load(std::memory_order_acquire), kMaxGuardedThreads);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (g_guards[i].ready.load(std::memory_order_acquire) && pthread_equal(g_guards[i].thread, self))
+            return &g_guards[i];
+    }
+    const std::size_t slot = g_guard_count.fetch_add(1, std::memory_order_acq_rel);
+    if (slot >= kMaxGuardedThreads) return nullptr;
+    g_guards[slot].thread = self;
+    return &g_guards[slot];
+}
 struct sigaction g_previous_segv {};
 struct sigaction g_previous_bus {};
 
@@ -54,14 +77,21 @@ void chain(const struct sigaction& previous, int sig, siginfo_t* info, void* con
 }
 
 void on_fault(int sig, siginfo_t* info, void* context) {
-    auto addr = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    if (t_guard.high != 0 && addr >= t_guard.low && addr < t_guard.high) {
-        // Only async-signal-safe calls from here on.
-        write_str("\nthread '");
-        write_str(t_thread_name);
-        write_str("' has overflowed its stack\nfatal runtime error: stack overflow\n");
-        signal(SIGABRT, SIG_DFL);
-        std::abort();
+    // Only async-signal-safe calls, and no thread_local, from here on.
+    const auto addr = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    const pthread_t self = pthread_self();
+    const std::size_t count = std::min(g_guard_count.load(std::memory_order_acquire), kMaxGuardedThreads);
+    for (std::size_t i = 0; i < count; ++i) {
+        const GuardEntry& entry = g_guards[i];
+        if (!entry.ready.load(std::memory_order_acquire) || !pthread_equal(entry.thread, self)) continue;
+        if (entry.high != 0 && addr >= entry.low && addr < entry.high) {
+            write_str("\nthread '");
+            write_str(entry.thread_name);
+            write_str("' has overflowed its stack\nfatal runtime error: stack overflow\n");
+            signal(SIGABRT, SIG_DFL);
+            std::abort();
+        }
+        break;
     }
     chain(sig == SIGBUS ? g_previous_bus : g_previous_segv, sig, info, context);
 }
@@ -84,17 +114,22 @@ void install_stack_overflow_guard() {
     install_handler_once();
 
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    if (auto stack = os::current_stack()) {
-        const std::uintptr_t low_end = stack->lowest;
-        const std::size_t guard_size = stack->guard_size;
-        // A thread's guard page sits just below its usable stack; the main thread's stack grows
-        // on demand down to its limit, below which the kernel keeps a gap of unmapped pages.
-        // A fault anywhere in the megabyte below the stack is taken as running off its end.
-        t_guard.high = low_end;
-        t_guard.low = low_end - std::max(guard_size, page) - (std::size_t{1} << 20);
+    if (GuardEntry* entry = own_guard_entry()) {
+        entry->ready.store(false, std::memory_order_release);
+        if (auto stack = os::current_stack()) {
+            const std::uintptr_t low_end = stack->lowest;
+            const std::size_t guard_size = stack->guard_size;
+            // A thread's guard page sits just below its usable stack; the main thread's stack
+            // grows on demand down to its limit, below which the kernel keeps a gap of unmapped
+            // pages. A fault anywhere in the megabyte below the stack is taken as running off
+            // its end.
+            entry->high = low_end;
+            entry->low = low_end - std::max(guard_size, page) - (std::size_t{1} << 20);
+        }
+        std::string name = current_thread_name();
+        std::strncpy(entry->thread_name, name.c_str(), sizeof entry->thread_name - 1);
+        entry->ready.store(true, std::memory_order_release);
     }
-    std::string name = current_thread_name();
-    std::strncpy(t_thread_name, name.c_str(), sizeof t_thread_name - 1);
 
     // The handler needs a stack of its own: the overflowing one has no room left.
     static thread_local void* alt_stack = nullptr;
@@ -105,7 +140,7 @@ void install_stack_overflow_guard() {
             alt_stack = nullptr;
             return;
         }
-        stack_t ss {};
+        stack_t ss{};
         ss.ss_sp = alt_stack;
         ss.ss_size = size;
         ::sigaltstack(&ss, nullptr);

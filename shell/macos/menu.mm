@@ -93,9 +93,8 @@ SEL action_of(MenuItemKind kind) {
         case MenuItemKind::FullScreen: return @selector(toggleFullScreen:);
         case MenuItemKind::Hide: return @selector(hide:);
         case MenuItemKind::HideOthers: return @selector(hideOtherApplications:);
-        // Not performClose:, which sounds the alert when the window's delegate refuses to close,
-        // as NESK's always does (the core closes the window itself).
-        case MenuItemKind::CloseWindow: return @selector(requestClose:);
+        // The key window closes, whichever it is (NeskWindow asks the core without the alert).
+        case MenuItemKind::CloseWindow: return @selector(performClose:);
         case MenuItemKind::Quit: return @selector(terminate:);
         case MenuItemKind::About: return @selector(fireMenuItemAction:);
         case MenuItemKind::Services:

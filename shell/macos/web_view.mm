@@ -69,13 +69,30 @@ WKWebsiteDataStore* data_store_for(const WindowSpec& spec) {
                     uuid_t bytes;
                     std::copy(choice.identifier->begin(), choice.identifier->end(), bytes);
                     NSUUID* identifier = [[NSUUID alloc] initWithUUIDBytes:bytes];
-                    return [WKWebsiteDataStore dataStoreForIdentifier:identifier];
+                    // Documented to raise for an identifier it does not accept: the window then
+                    // fails to build, reported as any web view that cannot be made is.
+                    @try {
+                        return [WKWebsiteDataStore dataStoreForIdentifier:identifier];
+                    } @catch (NSException*) {
+                        throw std::runtime_error("Couldn't create the web view's data store");
+                    }
                 }
             }
             return [WKWebsiteDataStore defaultDataStore];
         case DataStoreChoice::Kind::Persistent: break;
     }
     return [WKWebsiteDataStore defaultDataStore];
+}
+
+// addScriptMessageHandler:name: raises for a name the controller already has. The controller is
+// new and its two names (the bridge's channel, the badge's) differ, so a raise means WebKit
+// refused the handler: the window then fails to build, as a web view that cannot be made does.
+void add_message_handler(WKUserContentController* content, id<WKScriptMessageHandler> handler, NSString* name) {
+    @try {
+        [content addScriptMessageHandler:handler name:name];
+    } @catch (NSException*) {
+        throw std::runtime_error("Couldn't add the web view's message handler");
+    }
 }
 
 NSColor* ns_color(const Color& c) {
@@ -266,7 +283,7 @@ void Host::build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
     if (!spec.visible) web_view.hidden = YES;
 
     message_handler_ = [[NeskScriptMessageHandler alloc] initWithHost:self];
-    [content addScriptMessageHandler:message_handler_ name:kIpcChannel];
+    add_message_handler(content, message_handler_, kIpcChannel);
 
     navigation_delegate_ = [[NeskNavigationDelegate alloc] initWithHost:self];
     ui_delegate_ = [[NeskPageUIDelegate alloc] initWithHost:self];
@@ -288,7 +305,7 @@ void Host::build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
     // The Badging API, for the web client's own pages, after the bridge's scripts.
     if (app_badge_) {
         if (auto source = app_badge_script(web_origin_, webkit_send_js(kAppBadgeChannel))) {
-            [content addScriptMessageHandler:message_handler_ name:badge_channel()];
+            add_message_handler(content, message_handler_, badge_channel());
             WKUserScript* badge = [[WKUserScript alloc] initWithSource:ns_string(*source)
                                                          injectionTime:WKUserScriptInjectionTimeAtDocumentStart
                                                       forMainFrameOnly:YES];
@@ -303,7 +320,7 @@ void Host::build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks) {
     if (notification_message_) {
         if (auto source =
                 notification_script(web_origin_, webkit_send_js(kNotificationChannel), hooks.notification_permission)) {
-            [content addScriptMessageHandler:message_handler_ name:notification_channel()];
+            add_message_handler(content, message_handler_, notification_channel());
             notification_script_ = [[WKUserScript alloc] initWithSource:ns_string(*source)
                                                           injectionTime:WKUserScriptInjectionTimeAtDocumentStart
                                                        forMainFrameOnly:YES];

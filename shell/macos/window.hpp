@@ -11,11 +11,6 @@
 
 @class NeskWindowDelegate;
 
-// The action of the menu's Close Window item, which the key window answers.
-@protocol NeskWindowActions
-- (void)requestClose:(id)sender;
-@end
-
 namespace nesk::macos {
 
 class Window final : public NativeWindow {

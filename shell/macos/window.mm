@@ -13,19 +13,22 @@
 #include "shell/macos/conversions.hpp"
 
 // The window: key and main only when the window is focusable.
-@interface NeskWindow : NSWindow <NeskWindowActions>
+@interface NeskWindow : NSWindow
 @property(nonatomic) BOOL focusable;
 @end
 
 @implementation NeskWindow
 
-// Close Window and its shortcut ask the delegate as the close button does, without
-// performClose:, which sounds the alert whenever the delegate answers NO, as NESK's always does
-// (the core then closes the window itself). A window that cannot close gets AppKit's own answer.
-- (void)requestClose:(id)sender {
+// The menu's Close Window item sends performClose: along the responder chain, so it reaches
+// whichever window is key: a panel (About) closes as AppKit closes it, and a NESK window asks its
+// delegate as the close button does. NSWindow's own performClose: sounds the alert whenever the
+// delegate answers NO, as NESK's always does (the core then closes the window itself), so a
+// closable window with such a delegate asks it directly. A window that cannot close gets
+// AppKit's own answer.
+- (void)performClose:(id)sender {
   id<NSWindowDelegate> delegate = self.delegate;
   if (!(self.styleMask & NSWindowStyleMaskClosable) || ![delegate respondsToSelector:@selector(windowShouldClose:)]) {
-    [self performClose:sender];
+    [super performClose:sender];
     return;
   }
   (void)[delegate windowShouldClose:self];

@@ -1,4 +1,5 @@
-// The back/forward button script, run under node against a small fake DOM when node exists.
+// The back/forward button script, run under node (the one the build found) against a small fake
+// DOM.
 #include "shell/policy/mouse_buttons.hpp"
 
 #include <gtest/gtest.h>
@@ -46,13 +47,6 @@ const window = { screenX: 100, screenY: 50,
 const document = { elementFromPoint(x, y) { seen.points.push([x, y]); return globalThis.noTarget ? null : target } };
 )JS";
 
-std::string node_path() {
-    for (const char* p : {"/usr/bin/node", "/usr/local/bin/node"}) {
-        if (::access(p, X_OK) == 0) return p;
-    }
-    return {};
-}
-
 // Runs the script for `event` with the fake DOM; returns what node printed.
 std::string run(const HistoryButtonEvent& event, const std::string& setup) {
     char path[] = "/tmp/nesk_history_buttonXXXXXX";
@@ -61,7 +55,7 @@ std::string run(const HistoryButtonEvent& event, const std::string& setup) {
     ::close(fd);
     std::ofstream(path) << kFakeDom << setup << "\n"
                         << history_button_script(event) << "\nconsole.log(JSON.stringify(seen));\n";
-    std::string command = node_path() + " " + path + " 2>&1";
+    std::string command = std::string(NESK_NODE_EXECUTABLE) + " " + path + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
     char buffer[512];
@@ -71,12 +65,7 @@ std::string run(const HistoryButtonEvent& event, const std::string& setup) {
     return out;
 }
 
-class HistoryButtonScript : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (node_path().empty()) GTEST_SKIP() << "node is not installed";
-    }
-};
+class HistoryButtonScript : public ::testing::Test {};
 
 TEST_F(HistoryButtonScript, ReleaseDispatchesTheFullEventThenGoesBack) {
     HistoryButtonEvent e;

@@ -351,23 +351,14 @@ ScriptNotifications::ScriptNotifications(WebKitUserContentManager* content, GtkW
 }
 
 void ScriptNotifications::heard(std::string_view text, std::string_view frame_url) {
-    if (!may_notify(frame_url, true, web_origin_)) return;
-    auto message = parse_notification_message(text);
-    if (!message) return;
-    switch (message->kind) {
-        case NotificationMessage::Kind::Show:
-            if (permission_.permission() != NotificationPermission::Granted) {
-                run_script_(notification_event_script(message->page, PageNotificationEvent::Error));
-                return;
-            }
-            desktop_.show(message->page, std::move(message->notification));
-            return;
-        case NotificationMessage::Kind::Close: desktop_.page_closed(message->page); return;
-        case NotificationMessage::Kind::RequestPermission:
-            // Authorised from the start: always answered at once.
-            if (permission_.requested() == NotificationPermissionRequests::Step::Answer)
-                run_script_(notification_permission_script(permission_.permission(), true));
-            return;
+    NotificationStep step = notification_step(text, frame_url, true, web_origin_, permission_);
+    switch (step.kind) {
+        case NotificationStep::Kind::Show: desktop_.show(step.page, std::move(step.notification)); return;
+        case NotificationStep::Kind::Close: desktop_.page_closed(step.page); return;
+        case NotificationStep::Kind::TellPage: run_script_(std::move(step.script)); return;
+        // Authorised from the start: a request is always answered at once, never asked about.
+        case NotificationStep::Kind::AskSystem:
+        case NotificationStep::Kind::Nothing: return;
     }
 }
 

@@ -156,29 +156,15 @@ void UserNotifications::ask_user() {
 }
 
 void UserNotifications::heard(std::string_view text, std::string_view frame_url, bool main_frame) {
-    if (!may_notify(frame_url, main_frame, page_.web_origin)) return;
-    auto message = parse_notification_message(text);
-    if (!message) return;
-    switch (message->kind) {
-        case NotificationMessage::Kind::Show:
-            if (permission_.permission() != NotificationPermission::Granted) {
-                tell_page(notification_event_script(message->page, PageNotificationEvent::Error));
-                return;
-            }
-            show(message->page, message->notification);
+    NotificationStep step = notification_step(text, frame_url, main_frame, page_.web_origin, permission_);
+    switch (step.kind) {
+        case NotificationStep::Kind::Show: show(step.page, step.notification); return;
+        case NotificationStep::Kind::Close:
+            if (auto system_id = table_.page_closed(step.page)) withdraw(*system_id);
             return;
-        case NotificationMessage::Kind::Close:
-            if (auto system_id = table_.page_closed(message->page)) withdraw(*system_id);
-            return;
-        case NotificationMessage::Kind::RequestPermission:
-            switch (permission_.requested()) {
-                case NotificationPermissionRequests::Step::Answer:
-                    tell_page(notification_permission_script(permission_.permission(), true));
-                    return;
-                case NotificationPermissionRequests::Step::AskSystem: ask_user(); return;
-                case NotificationPermissionRequests::Step::Wait: return;
-            }
-            return;
+        case NotificationStep::Kind::TellPage: tell_page(step.script); return;
+        case NotificationStep::Kind::AskSystem: ask_user(); return;
+        case NotificationStep::Kind::Nothing: return;
     }
 }
 

@@ -282,4 +282,40 @@ std::string notification_permission_script(NotificationPermission permission, bo
     return receive_script(boost::json::object{{"permission", permission_text(permission)}, {"answer", answer}});
 }
 
+NotificationStep notification_step(std::string_view text, std::string_view frame_url, bool main_frame,
+                                   std::string_view web_origin, NotificationPermissionRequests& permission) {
+    using Kind = NotificationStep::Kind;
+    NotificationStep step;
+    if (!may_notify(frame_url, main_frame, web_origin)) return step;
+    auto message = parse_notification_message(text);
+    if (!message) return step;
+    switch (message->kind) {
+        case NotificationMessage::Kind::Show:
+            // A page that shows without permission hears its notification's error, as in a browser.
+            if (permission.permission() != NotificationPermission::Granted) {
+                step.kind = Kind::TellPage;
+                step.script = notification_event_script(message->page, PageNotificationEvent::Error);
+                return step;
+            }
+            step.kind = Kind::Show;
+            step.page = std::move(message->page);
+            step.notification = std::move(message->notification);
+            return step;
+        case NotificationMessage::Kind::Close:
+            step.kind = Kind::Close;
+            step.page = std::move(message->page);
+            return step;
+        case NotificationMessage::Kind::RequestPermission:
+            switch (permission.requested()) {
+                case NotificationPermissionRequests::Step::Answer:
+                    step.kind = Kind::TellPage;
+                    step.script = notification_permission_script(permission.permission(), true);
+                    return step;
+                case NotificationPermissionRequests::Step::AskSystem: step.kind = Kind::AskSystem; return step;
+                case NotificationPermissionRequests::Step::Wait: return step;
+            }
+    }
+    return step;
+}
+
 }  // namespace nesk

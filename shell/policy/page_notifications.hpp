@@ -165,6 +165,27 @@ std::optional<NotificationMessage> parse_notification_message(std::string_view t
 
 // What the page hears about one of its notifications.
 enum class PageNotificationEvent { Show, Click, Close, Error };
+
+// What the shell does with one text the page script sent on the notification channel from
+// `frame_url` (`main_frame`: the window's top frame): the decisions both adapters share, so an
+// adapter only carries the step out.
+struct NotificationStep {
+    enum class Kind {
+        Nothing,    // not the web client's top frame, a text the script never sends, or a request
+                    // that waits for the system's answer
+        Show,       // show `notification` for the page's `page`
+        Close,      // the page closed `page`: withdraw it
+        TellPage,   // run `script` in the top frame
+        AskSystem,  // ask the user through the system (NotificationPermissionRequests::authorization
+                    // brings the answer)
+    };
+    Kind kind = Kind::Nothing;
+    PageKey page;
+    PageNotification notification;
+    std::string script;
+};
+NotificationStep notification_step(std::string_view text, std::string_view frame_url, bool main_frame,
+                                   std::string_view web_origin, NotificationPermissionRequests& permission);
 // The script, run in the top frame, that fires `event` on the notification `page`; a document
 // other than the one that made it ignores it.
 std::string notification_event_script(const PageKey& page, PageNotificationEvent event);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <tuple>
+
 #include "shell/apple/user_notifications.hpp"
 
 namespace nesk {
@@ -196,6 +200,44 @@ TEST(NotificationMessages, ThePageScriptsTextsAreReadAndAnythingElseIgnored) {
          }) {
         EXPECT_FALSE(parse_notification_message(ignored)) << ignored;
     }
+}
+
+TEST(NotificationStep, OnlyTheWebClientsTopFrameIsHeardAndThePermissionDecides) {
+    using Kind = NotificationStep::Kind;
+    const std::string_view origin = "https://app.example/";
+    const std::string_view show = R"({"kind":"show","document":"ab12","number":3,"title":"Ann"})";
+    const std::string_view close = R"({"kind":"close","document":"ab12","number":3})";
+    const std::string_view ask = R"({"kind":"requestPermission"})";
+
+    NotificationPermissionRequests undecided;
+    undecided.authorization(SystemAuthorization::NotDetermined);
+    for (const auto& [text, frame_url, main_frame] :
+         {std::tuple{show, "https://other.example/", true}, std::tuple{show, "https://app.example/chat", false},
+          std::tuple{std::string_view("show"), "https://app.example/", true}}) {
+        SCOPED_TRACE(std::string(text) + " from " + frame_url);
+        EXPECT_EQ(notification_step(text, frame_url, main_frame, origin, undecided).kind, Kind::Nothing);
+    }
+
+    // Undecided: showing fails in the page, the first request asks the user, a second one waits.
+    NotificationStep refused = notification_step(show, "https://app.example/chat", true, origin, undecided);
+    EXPECT_EQ(refused.kind, Kind::TellPage);
+    EXPECT_EQ(refused.script, notification_event_script({"ab12", 3}, PageNotificationEvent::Error));
+    EXPECT_EQ(notification_step(ask, "https://app.example/", true, origin, undecided).kind, Kind::AskSystem);
+    EXPECT_EQ(notification_step(ask, "https://app.example/", true, origin, undecided).kind, Kind::Nothing);
+
+    // Granted: shown and closed by the page's own key; a request is answered at once.
+    NotificationPermissionRequests granted;
+    granted.authorization(SystemAuthorization::Authorized);
+    NotificationStep shown = notification_step(show, "https://app.example/", true, origin, granted);
+    EXPECT_EQ(shown.kind, Kind::Show);
+    EXPECT_EQ(shown.page, (PageKey{"ab12", 3}));
+    EXPECT_EQ(shown.notification.title, "Ann");
+    NotificationStep closed = notification_step(close, "https://app.example/", true, origin, granted);
+    EXPECT_EQ(closed.kind, Kind::Close);
+    EXPECT_EQ(closed.page, (PageKey{"ab12", 3}));
+    NotificationStep answered = notification_step(ask, "https://app.example/", true, origin, granted);
+    EXPECT_EQ(answered.kind, Kind::TellPage);
+    EXPECT_EQ(answered.script, notification_permission_script(NotificationPermission::Granted, true));
 }
 
 TEST(UserNotifications, RequestIdentifiersNameOnlyNesksNotifications) {

@@ -171,7 +171,7 @@ struct Run {
     std::optional<gtk::PageUiDelegate> page_ui;
     std::optional<gtk::HistoryButtons> history_buttons;
     std::unique_ptr<gtk::DragInterception> drags;
-    std::optional<gtk::DesktopNotifications> notifications;
+    std::optional<gtk::EngineNotifications> notifications;
     std::string committed_url;
 };
 

@@ -7,6 +7,7 @@ what it saw to /report/<name>.
 """
 from __future__ import annotations
 
+import contextlib
 import glob
 import http.server
 import json
@@ -430,6 +431,26 @@ def focused_toplevel(d) -> int:
         if tree.parent is None or tree.parent.id == root.id:
             return window.id
         window = tree.parent
+
+
+@contextlib.contextmanager
+def focus_elsewhere(display: Display, nesk_window: int):
+    """For the body's time, a window of the test's own holds the input focus (checked: NESK's
+    window no longer does); yields a function that tells which top-level window holds it now."""
+    d = x_display(display)
+    try:
+        other = d.screen().root.create_window(0, 0, 200, 200, 0, d.screen().root_depth)
+        other.map()
+        d.sync()
+        other.set_input_focus(0, 0)  # RevertToNone, CurrentTime
+        d.sync()
+        if focused_toplevel(d) == nesk_window:
+            raise AssertionError("NESK's window kept the focus")
+        yield lambda: focused_toplevel(d)
+        other.destroy()
+        d.sync()
+    finally:
+        d.close()
 
 
 def close_window(run: Nesk) -> None:

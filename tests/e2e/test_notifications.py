@@ -1,8 +1,7 @@
 """Page notifications reach the desktop's notification service (a fake one on a private bus)."""
 import unittest
 
-from harness import (ORIGIN, PORT, REPORT_JS, FakeNotificationService, NeskTestCase,
-                     focused_toplevel, x_display)
+from harness import ORIGIN, PORT, REPORT_JS, FakeNotificationService, NeskTestCase, focus_elsewhere
 
 IDENTIFIER = "chat.nesk-messenger.nesk"
 
@@ -56,22 +55,10 @@ class NotificationTest(NeskTestCase):
 
         # Another window takes the focus; the click on the notification brings NESK back.
         nesk_window = int(run.window())
-        d = x_display(self.display)
-        try:
-            other = d.screen().root.create_window(0, 0, 200, 200, 0, d.screen().root_depth)
-            other.map()
-            d.sync()
-            other.set_input_focus(0, 0)  # RevertToNone, CurrentTime
-            d.sync()
-            self.assertNotEqual(focused_toplevel(d), nesk_window)
-
+        with focus_elsewhere(self.display, nesk_window) as focused:
             self.service.send(f"invoke {call['id']} default")
             self.assertIs(self.site.wait_report("clicked"), True)
-            self.assertEqual(focused_toplevel(d), nesk_window)
-            other.destroy()
-            d.sync()
-        finally:
-            d.close()
+            self.assertEqual(focused(), nesk_window)
 
         self.service.send(f"close {call['id']} 2")
         self.assertIs(self.site.wait_report("closed"), True)

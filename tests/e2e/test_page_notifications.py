@@ -4,7 +4,7 @@ import os
 import signal
 import unittest
 
-from harness import PORT, REPORT_JS, FakeNotificationService, NeskTestCase, focused_toplevel, x_display
+from harness import PORT, REPORT_JS, FakeNotificationService, NeskTestCase, focus_elsewhere
 
 # Only the end-to-end program reads it: the page script's API instead of the engine's.
 PAGE_SCRIPT = {"NESK_E2E_PAGE_NOTIFICATIONS": "1"}
@@ -77,22 +77,11 @@ addEventListener('keydown', e => {
 
         # Another window takes the focus; the click brings NESK forward, then reaches the page.
         nesk_window = int(run.window())
-        d = x_display(self.display)
-        try:
-            other = d.screen().root.create_window(0, 0, 200, 200, 0, d.screen().root_depth)
-            other.map()
-            d.sync()
-            other.set_input_focus(0, 0)  # RevertToNone, CurrentTime
-            d.sync()
-            self.assertNotEqual(focused_toplevel(d), nesk_window)
+        with focus_elsewhere(self.display, nesk_window) as focused:
             self.service.send(f"invoke {first['id']} default")
             clicked = self.site.wait_report("first-clicked")
             self.assertEqual(clicked, {"same": True, "type": "click", "cancelable": True})
-            self.assertEqual(focused_toplevel(d), nesk_window)
-            other.destroy()
-            d.sync()
-        finally:
-            d.close()
+            self.assertEqual(focused(), nesk_window)
 
         # The same tag: shown in the first one's place, which the page hears close.
         run.key("r")

@@ -301,6 +301,20 @@ TEST(UrlPattern, RegularExpressionsAreEcmaScriptWithTheVFlag) {
 
 // The syntax ECMAScript refuses under "v" is an error; what the engine does not implement is
 // refused with a message that says so. Neither ever matches differently.
+// Each pathname pattern is refused at construction with an error naming `reason`.
+void expect_refused(const std::vector<std::string>& pathnames, const std::string& reason) {
+    for (const std::string& text : pathnames) {
+        UrlPatternInit init;
+        init.pathname = text;
+        try {
+            UrlPattern pattern(init);
+            ADD_FAILURE() << text << " was accepted";
+        } catch (const UrlPatternError& error) {
+            EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << text << ": " << error.what();
+        }
+    }
+}
+
 TEST(UrlPattern, RegularExpressionsItCannotReadAreRefused) {
     const std::vector<std::string> invalid = {
         "/(\\m)",       // an escape "v" does not know
@@ -319,17 +333,7 @@ TEST(UrlPattern, RegularExpressionsItCannotReadAreRefused) {
         "/(\\p{NotAProperty})",
         "/(\\k<x>)",
     };
-    for (const std::string& text : invalid) {
-        UrlPatternInit init;
-        init.pathname = text;
-        try {
-            UrlPattern pattern(init);
-            ADD_FAILURE() << text << " was accepted";
-        } catch (const UrlPatternError& error) {
-            EXPECT_NE(std::string(error.what()).find("invalid regular expression"), std::string::npos)
-                << text << ": " << error.what();
-        }
-    }
+    expect_refused(invalid, "invalid regular expression");
     const std::vector<std::string> unsupported = {
         "/(a(?=b).)",   // lookahead
         "/(a(?<=a)b)",  // lookbehind
@@ -340,17 +344,7 @@ TEST(UrlPattern, RegularExpressionsItCannotReadAreRefused) {
         "/(\\p{RGI_Emoji})",
         "/(a{101})",
     };
-    for (const std::string& text : unsupported) {
-        UrlPatternInit init;
-        init.pathname = text;
-        try {
-            UrlPattern pattern(init);
-            ADD_FAILURE() << text << " was accepted";
-        } catch (const UrlPatternError& error) {
-            EXPECT_NE(std::string(error.what()).find("do not support"), std::string::npos)
-                << text << ": " << error.what();
-        }
-    }
+    expect_refused(unsupported, "do not support");
 }
 
 TEST(UrlPattern, MatchingStaysBoundedOnInputsThatStallBacktracking) {

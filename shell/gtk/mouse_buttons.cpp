@@ -11,14 +11,14 @@ constexpr guint kX11ForwardButton = 9;
 
 }  // namespace
 
-HistoryButtons::HistoryButtons(WebKitWebView* view, std::function<void(std::string)> run_script)
-    : run_script_(std::move(run_script)) {
+HistoryButtons::HistoryButtons(WebKitWebView* view, WebViewController& controller) : controller_(controller) {
     signals_.connect(view, "button-press-event", G_CALLBACK(guarded<&HistoryButtons::on_button>), this);
     signals_.connect(view, "button-release-event", G_CALLBACK(guarded<&HistoryButtons::on_button>), this);
 }
 
 gboolean HistoryButtons::on_button(GtkWidget* widget, GdkEventButton* event, gpointer data) {
-    auto* self = static_cast<HistoryButtons*>(data);
+    WebViewController& controller = static_cast<HistoryButtons*>(data)->controller_;
+    HistoryButtonClicks& clicks = controller.history_clicks();
     if (event->button != kX11BackButton && event->button != kX11ForwardButton) return FALSE;
     // Double and triple presses arrive as extra events after the plain ones; the click count is
     // carried by the plain events instead.
@@ -28,13 +28,13 @@ gboolean HistoryButtons::on_button(GtkWidget* widget, GdkEventButton* event, gpo
     e.button = event->button == kX11BackButton ? HistoryButton::Back : HistoryButton::Forward;
     e.release = event->type == GDK_BUTTON_RELEASE;
     if (e.release) {
-        e.click_count = self->clicks_.release(e.button);
+        e.click_count = clicks.release(e.button);
     } else {
         gint double_click_ms = 400;
         g_object_get(gtk_widget_get_settings(widget), "gtk-double-click-time", &double_click_ms, nullptr);
-        e.click_count = self->clicks_.press(e.button, event->time, static_cast<std::uint32_t>(double_click_ms));
+        e.click_count = clicks.press(e.button, event->time, static_cast<std::uint32_t>(double_click_ms));
     }
-    std::uint32_t buttons = self->clicks_.held();
+    std::uint32_t buttons = clicks.held();
     if (event->state & GDK_BUTTON1_MASK) buttons |= pressed_button_bit(0);
     if (event->state & GDK_BUTTON3_MASK) buttons |= pressed_button_bit(1);
     if (event->state & GDK_BUTTON2_MASK) buttons |= pressed_button_bit(2);
@@ -45,7 +45,7 @@ gboolean HistoryButtons::on_button(GtkWidget* widget, GdkEventButton* event, gpo
     e.alt = (event->state & GDK_MOD1_MASK) != 0;
     e.shift = (event->state & GDK_SHIFT_MASK) != 0;
     e.meta = (event->state & (GDK_SUPER_MASK | GDK_META_MASK)) != 0;
-    self->run_script_(history_button_script(e));
+    controller.history_button(e);
     return TRUE;
 }
 

@@ -4,23 +4,20 @@
 
 #include <webkit2/webkit2.h>
 
-#include <functional>
-#include <string>
-
+#include "shell/app/web_view_controller.hpp"
 #include "shell/gtk/signal_connections.hpp"
-#include "shell/policy/mouse_buttons.hpp"
 
 namespace nesk::gtk {
 
 class HistoryButtons {
 public:
-    HistoryButtons(WebKitWebView* view, std::function<void(std::string)> run_script);
+    // `controller` outlives the buttons.
+    HistoryButtons(WebKitWebView* view, WebViewController& controller);
 
 private:
     static gboolean on_button(GtkWidget* widget, GdkEventButton* event, gpointer self);
 
-    std::function<void(std::string)> run_script_;
-    HistoryButtonClicks clicks_;
+    WebViewController& controller_;
     SignalConnections signals_;
 };
 

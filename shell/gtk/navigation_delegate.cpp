@@ -1,15 +1,12 @@
 #include "shell/gtk/navigation_delegate.hpp"
 
-#include "shell/policy/navigation_policy.hpp"
-#include "shell/linux/engine_ui.hpp"
-#include "shell/policy/web_view_ui_policy.hpp"
 #include "shell/gtk/guarded_callback.hpp"
+#include "shell/linux/engine_ui.hpp"
 
 namespace nesk::gtk {
 
-NavigationDelegate::NavigationDelegate(WebKitWebContext* context, WebKitWebView* view,
-                                       std::function<void(std::string)> committed)
-    : committed_(std::move(committed)) {
+NavigationDelegate::NavigationDelegate(WebKitWebContext* context, WebKitWebView* view, WebViewController& controller)
+    : controller_(controller) {
     signals_.connect(context, "download-started", G_CALLBACK(guarded<&NavigationDelegate::on_download_started>), this);
     signals_.connect(view, "decide-policy", G_CALLBACK(guarded<&NavigationDelegate::on_decide_policy>), this);
     signals_.connect(view, "web-process-terminated", G_CALLBACK(guarded<&NavigationDelegate::on_process_terminated>), this);
@@ -19,7 +16,7 @@ NavigationDelegate::NavigationDelegate(WebKitWebContext* context, WebKitWebView*
 }
 
 void NavigationDelegate::on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
-    if (decide_download_start(false) == DownloadStartPolicy::Cancel) webkit_download_cancel(download);
+    if (WebViewController::cancels_download()) webkit_download_cancel(download);
 }
 
 gboolean NavigationDelegate::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -31,7 +28,7 @@ gboolean NavigationDelegate::on_decide_policy(WebKitWebView*, WebKitPolicyDecisi
         const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         // This engine reports a download link as a plain navigation and then as a download
         // start, where it is cancelled.
-        NavigationActionPolicy policy = decide_navigation_action(false, false, uri ? uri : "", NavigationCheck{});
+        NavigationActionPolicy policy = WebViewController::navigation_action(false, uri ? uri : "");
         if (policy == NavigationActionPolicy::Allow) {
             webkit_policy_decision_use(decision);
         } else if (policy == NavigationActionPolicy::Download) {
@@ -42,12 +39,12 @@ gboolean NavigationDelegate::on_decide_policy(WebKitWebView*, WebKitPolicyDecisi
         return TRUE;
     }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-        if (!kOpensNewWindows) webkit_policy_decision_ignore(decision);
+        if (!WebViewController::opens_new_windows()) webkit_policy_decision_ignore(decision);
         return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
         const bool can_show =
             webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision));
-        if (decide_navigation_response(can_show, false) == NavigationResponsePolicy::Download) {
+        if (WebViewController::navigation_response(can_show) == NavigationResponsePolicy::Download) {
             webkit_policy_decision_download(decision);
         } else {
             webkit_policy_decision_use(decision);
@@ -61,7 +58,7 @@ gboolean NavigationDelegate::on_decide_policy(WebKitWebView*, WebKitPolicyDecisi
 void NavigationDelegate::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     if (event != WEBKIT_LOAD_COMMITTED) return;
     const gchar* uri = webkit_web_view_get_uri(view);
-    static_cast<NavigationDelegate*>(data)->committed_(uri ? uri : "");
+    static_cast<NavigationDelegate*>(data)->controller_.navigation_committed(uri ? uri : "");
 }
 
 gboolean NavigationDelegate::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) {
@@ -75,7 +72,7 @@ gboolean NavigationDelegate::on_authenticate(WebKitWebView*, WebKitAuthenticatio
 }
 
 void NavigationDelegate::on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
-    if (kReloadsAfterContentProcessEnds) webkit_web_view_reload(view);
+    if (WebViewController::reloads_after_content_process_ends()) webkit_web_view_reload(view);
 }
 
 }  // namespace nesk::gtk

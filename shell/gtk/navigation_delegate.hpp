@@ -4,18 +4,16 @@
 
 #include <webkit2/webkit2.h>
 
-#include <functional>
-#include <string>
-
+#include "shell/app/web_view_controller.hpp"
 #include "shell/gtk/signal_connections.hpp"
 
 namespace nesk::gtk {
 
 class NavigationDelegate {
 public:
-    // `committed` receives the main frame's URL at every committed navigation ("" when the engine
-    // has none).
-    NavigationDelegate(WebKitWebContext* context, WebKitWebView* view, std::function<void(std::string)> committed);
+    // `controller` hears the main frame's URL at every committed navigation ("" when the engine
+    // has none) and answers every decision; it outlives the delegate.
+    NavigationDelegate(WebKitWebContext* context, WebKitWebView* view, WebViewController& controller);
 
 private:
     static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer);
@@ -26,7 +24,7 @@ private:
     static gboolean on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer);
     static void on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer);
 
-    std::function<void(std::string)> committed_;
+    WebViewController& controller_;
     SignalConnections signals_;
 };
 

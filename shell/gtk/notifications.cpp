@@ -332,8 +332,8 @@ void EngineNotifications::forget(std::uint64_t id) {
     live_.erase(it);
 }
 
-ScriptNotifications::ScriptNotifications(WebKitUserContentManager* content, GtkWindow* window,
-                                         const AppIdentity& identity, std::string_view web_origin, RunScript run_script)
+ScriptNotifications::ScriptNotifications(GtkWindow* window, const AppIdentity& identity, std::string_view web_origin,
+                                         RunScript run_script)
     : web_origin_(web_origin),
       run_script_(std::move(run_script)),
       desktop_(window, identity, [this](const PageKey& page, PageNotificationEvent event) {
@@ -341,17 +341,10 @@ ScriptNotifications::ScriptNotifications(WebKitUserContentManager* content, GtkW
       }) {
     // The desktop asks nothing of the user: authorised from the start.
     permission_.authorization(SystemAuthorization::Authorized);
-    const auto script =
-        notification_script(web_origin_, relayed_send_js(kNotificationChannel), permission_.permission());
-    if (!script) return;
-    // The relay hears the top frame alone, which it names by its own location.
-    relay_.emplace(content, kNotificationChannel,
-                   [this](std::string_view text, std::string_view frame_url) { heard(text, frame_url); });
-    add_user_script(content, *script, true);
 }
 
-void ScriptNotifications::heard(std::string_view text, std::string_view frame_url) {
-    NotificationStep step = notification_step(text, frame_url, true, web_origin_, permission_);
+void ScriptNotifications::heard(std::string_view text, std::string_view frame_url, bool main_frame) {
+    NotificationStep step = notification_step(text, frame_url, main_frame, web_origin_, permission_);
     switch (step.kind) {
         case NotificationStep::Kind::Show: desktop_.show(step.page, std::move(step.notification)); return;
         case NotificationStep::Kind::Close: desktop_.page_closed(step.page); return;

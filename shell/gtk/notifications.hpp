@@ -18,7 +18,6 @@
 #include "config/app_identity.hpp"
 #include "config/desktop_identity.hpp"
 #include "shell/gtk/glib_ptr.hpp"
-#include "shell/gtk/ipc_relay.hpp"
 #include "shell/linux/desktop_notification.hpp"
 #include "shell/policy/page_notifications.hpp"
 
@@ -113,29 +112,29 @@ private:
 };
 
 // NESK's page script of the web's Notification API (shell/scripts/notification.js) for an engine
-// whose own is switched off: its messages on kNotificationChannel, the page's answers as scripts.
-// The desktop's service asks no permission of its own, so the web client's pages hold it from
-// the start, as with the engine's API.
+// whose own is switched off: the web view's notification channel brings its messages here, the
+// page's answers go back as scripts. The desktop's service asks no permission of its own, so the
+// web client's pages hold it from the start, as with the engine's API.
 class ScriptNotifications {
 public:
     using RunScript = std::function<void(std::string)>;
 
-    // Adds the page script and its relay to `content`, before the web view is made; `run_script`
-    // runs a script in the top frame's document. Throws std::runtime_error as IpcRelay does.
-    ScriptNotifications(WebKitUserContentManager* content, GtkWindow* window, const AppIdentity& identity,
-                        std::string_view web_origin, RunScript run_script);
+    // `run_script` runs a script in the top frame's document.
+    ScriptNotifications(GtkWindow* window, const AppIdentity& identity, std::string_view web_origin,
+                        RunScript run_script);
 
+    // The permission new documents start from.
+    NotificationPermission permission() const { return permission_.permission(); }
+    // A message of the page script, from the top frame at `frame_url`.
+    void heard(std::string_view text, std::string_view frame_url, bool main_frame);
     // The top frame committed a new document.
     void page_replaced() { desktop_.page_replaced(); }
 
 private:
-    void heard(std::string_view text, std::string_view frame_url);
-
     std::string web_origin_;
     RunScript run_script_;
     NotificationPermissionRequests permission_;
     DesktopNotifications desktop_;
-    std::optional<IpcRelay> relay_;
 };
 
 }  // namespace nesk::gtk

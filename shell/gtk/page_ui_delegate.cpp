@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "shell/gtk/glib_ptr.hpp"
-#include "shell/policy/media_permission.hpp"
 #include "shell/linux/engine_ui.hpp"
 #include "shell/gtk/guarded_callback.hpp"
 
@@ -15,9 +14,8 @@ void free_file_names(GSList* names) { g_slist_free_full(names, g_free); }
 
 }  // namespace
 
-PageUiDelegate::PageUiDelegate(GtkWindow* window, WebKitWebView* view, std::function<std::string()> committed_url,
-                               std::string_view web_origin)
-    : window_(window), committed_url_(std::move(committed_url)), web_origin_(web_origin) {
+PageUiDelegate::PageUiDelegate(GtkWindow* window, WebKitWebView* view, const WebViewController& controller)
+    : window_(window), controller_(controller) {
     signals_.connect(view, "create", G_CALLBACK(guarded<&PageUiDelegate::on_create>), this);
     signals_.connect(view, "script-dialog", G_CALLBACK(guarded<&PageUiDelegate::on_script_dialog>), this);
     signals_.connect(view, "run-file-chooser", G_CALLBACK(guarded<&PageUiDelegate::on_file_chooser>), this);
@@ -76,7 +74,7 @@ gboolean PageUiDelegate::on_permission_request(WebKitWebView*, WebKitPermissionR
         kind = PermissionKind::Notification;
     }
     // The request names no origin; the page the main frame shows stands for it.
-    if (grant_permission(kind, self->committed_url_(), self->web_origin_)) {
+    if (self->controller_.grants(kind)) {
         webkit_permission_request_allow(request);
     } else {
         webkit_permission_request_deny(request);

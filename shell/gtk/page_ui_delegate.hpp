@@ -4,21 +4,16 @@
 
 #include <webkit2/webkit2.h>
 
-#include <functional>
-#include <string>
-#include <string_view>
-
+#include "shell/app/web_view_controller.hpp"
 #include "shell/gtk/signal_connections.hpp"
 
 namespace nesk::gtk {
 
 class PageUiDelegate {
 public:
-    // `window` parents the file chooser; `committed_url` answers the page the main frame shows,
-    // which stands for the origin of a permission request; permissions are granted only to
-    // `web_origin`.
-    PageUiDelegate(GtkWindow* window, WebKitWebView* view, std::function<std::string()> committed_url,
-                   std::string_view web_origin);
+    // `window` parents the file chooser; `controller` answers permission requests (the page the
+    // main frame shows stands for their origin) and outlives the delegate.
+    PageUiDelegate(GtkWindow* window, WebKitWebView* view, const WebViewController& controller);
 
 private:
     static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer);
@@ -28,8 +23,7 @@ private:
     static gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer);
 
     GtkWindow* window_;
-    std::function<std::string()> committed_url_;
-    std::string web_origin_;
+    const WebViewController& controller_;
     SignalConnections signals_;
 };
 

@@ -2,13 +2,14 @@
 
 #include <webkit2/webkit2.h>
 
+#include <list>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "shell/policy/app_badge.hpp"
 #include "shell/app/fatal.hpp"
+#include "shell/app/web_view_controller.hpp"
 #include "shell/gtk/data_store.hpp"
 #include "shell/gtk/drag_interception.hpp"
 #include "shell/gtk/glib_ptr.hpp"
@@ -24,7 +25,6 @@
 #include "shell/gtk/spelling.hpp"
 #include "shell/gtk/user_scripts.hpp"
 #include "shell/gtk/web_view_settings.hpp"
-#include "shell/policy/pending_script_queue.hpp"
 #include "shell/policy/web_view_settings.hpp"
 
 namespace nesk::gtk {
@@ -42,31 +42,47 @@ public:
     Host(GtkWindow* window, const WindowSpec& spec, WebViewHooks hooks, EventLoop& loop, PageEventSink page_events,
          std::string_view window_label, const AppIdentity& identity, std::string_view web_origin,
          bool mock_capture_devices, NotificationApi notification_api)
-        : window_(window),
-          loop_(loop),
-          page_events_(std::move(page_events)),
-          window_label_(window_label),
-          web_origin_(web_origin),
-          pending_([this](const std::string& script) { run_script(script); }) {
+        : window_(window) {
+        const bool engine_notifications = notification_api == NotificationApi::Engine;
+        if (!engine_notifications) {
+            // The page script's notifications come in on the view's notification channel.
+            script_notifications_.emplace(window_, identity, web_origin,
+                                          [this](std::string script) { evaluate_script(std::move(script)); });
+            hooks.notification_permission = script_notifications_->permission();
+            hooks.notification_message = [this](std::string_view text, std::string_view frame_url, bool main_frame) {
+                script_notifications_->heard(text, frame_url, main_frame);
+            };
+            hooks.document_committed = [this] { script_notifications_->page_replaced(); };
+        }
+        controller_.emplace(loop, std::move(page_events),
+                            WebViewController::Setup{std::string(window_label), std::string(web_origin),
+                                                     spec.dragDropEnabled, PageMessageRoute::Relayed},
+                            hooks, [this](const std::string& script) { run_script(script); });
+
         // A throw leaves through the members' own destructors, in the reverse of this order.
         GlibPtr<WebKitWebsiteDataManager> manager = make_website_data_manager(spec, identity.identifier);
         context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
         confine_web_context(context_.get(), identity.identifier);
-        const bool engine_notifications = notification_api == NotificationApi::Engine;
-        if (engine_notifications) grant_notifications_at_start(context_.get(), web_origin_);
-        schemes_ = SchemeTasks::install(context_.get(), std::move(hooks.schemes), loop_);
+        if (engine_notifications) grant_notifications_at_start(context_.get(), web_origin);
+        schemes_ = SchemeTasks::install(context_.get(), std::move(hooks.schemes), loop);
 
         content_.reset(webkit_user_content_manager_new());
-        ipc_relay_.emplace(content_.get(), kIpcChannel, std::move(hooks.ipc_message));
+        // Each channel's relay comes before the scripts that send on it; the relays hear only the
+        // main frame, which they name by its own location.
+        const std::vector<PageChannel> channels = controller_->channels(hooks.notification_permission);
+        for (const PageChannel& channel : channels) {
+            relays_.emplace_back(content_.get(), channel.channel,
+                                 [this, name = std::string(channel.channel.name)](std::string_view text,
+                                                                                   std::string_view frame_url) {
+                                     controller_->page_message(name, text, frame_url, true);
+                                 });
+        }
         for (const InitScript& script : hooks.init_scripts)
             add_user_script(content_.get(), script.source, script.main_frame_only);
-        if (engine_notifications) {
-            keep_decided_notification_permission(content_.get());
-        } else {
-            script_notifications_.emplace(content_.get(), window_, identity, web_origin_,
-                                          [this](std::string script) { evaluate_script(std::move(script)); });
+        for (const PageChannel& channel : channels) {
+            if (channel.script) add_user_script(content_.get(), *channel.script, true);
         }
-        offer_app_badge(std::move(hooks.app_badge));
+        if (engine_notifications) keep_decided_notification_permission(content_.get());
 
         GlibPtr<WebKitSettings> settings = make_web_view_settings(spec, mock_capture_devices);
         // Without it the engine's pages have no Notification API of their own.
@@ -76,19 +92,14 @@ public:
             g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager", content_.get(),
                          "settings", settings.get(), "website-policies", policies.get(), nullptr))));
 
-        navigation_.emplace(context_.get(), view_.get(), [this](std::string url) {
-            committed_url_ = std::move(url);
-            if (script_notifications_) script_notifications_->page_replaced();
-            pending_.navigation_committed(committed_url_);
-        });
-        page_ui_.emplace(
-            window_, view_.get(), [this] { return committed_url_; }, web_origin_);
-        history_buttons_.emplace(view_.get(), [this](std::string script) { evaluate_script(std::move(script)); });
+        navigation_.emplace(context_.get(), view_.get(), *controller_);
+        page_ui_.emplace(window_, view_.get(), *controller_);
+        history_buttons_.emplace(view_.get(), *controller_);
         first_map_ = signals_.connect(view_.get(), "map", G_CALLBACK(guarded<&Host::on_first_map>), this);
         first_load_ = signals_.connect(view_.get(), "load-changed", G_CALLBACK(guarded<&Host::on_first_load>), this);
         if (spec.dragDropEnabled) {
             drags_ = std::make_unique<DragInterception>(GTK_WIDGET(view_.get()),
-                                                        [this](DragEvent event) { report_drag(std::move(event)); });
+                                                        [this](DragEvent event) { controller_->drag(event); });
         }
 
         if (spec.backgroundColor) {
@@ -101,7 +112,7 @@ public:
         } else {
             gtk_widget_set_no_show_all(GTK_WIDGET(view_.get()), TRUE);
         }
-        if (engine_notifications) engine_notifications_.emplace(view_.get(), window_, identity, web_origin_);
+        if (engine_notifications) engine_notifications_.emplace(view_.get(), window_, identity, web_origin);
         if (auto url = initial_load_url(spec.url)) webkit_web_view_load_uri(view_.get(), url->c_str());
     }
 
@@ -110,7 +121,7 @@ public:
 
     void evaluate_script(std::string script) override {
         assert_main_thread("evaluate a script in the web view");
-        pending_.evaluate(std::move(script));
+        controller_->evaluate_script(std::move(script));
     }
 
     void reload() override {
@@ -129,30 +140,9 @@ public:
     }
 
 private:
-    // The relay hears only the main frame, which it names by its own location.
-    void offer_app_badge(AppBadgeSink show) {
-        if (!show) return;
-        const auto script = app_badge_script(web_origin_, relayed_send_js(kAppBadgeChannel));
-        if (!script) return;
-        auto heard = [this, show = std::move(show)](std::string_view text, std::string_view frame_url) {
-            if (auto badge = app_badge_request(text, frame_url, true, web_origin_)) show(*badge);
-        };
-        app_badge_relay_.emplace(content_.get(), kAppBadgeChannel, std::move(heard));
-        add_user_script(content_.get(), *script, true);
-    }
-
     void run_script(const std::string& script) {
         webkit_web_view_evaluate_javascript(view_.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                             nullptr, nullptr, nullptr, nullptr);
-    }
-
-    void report_drag(DragEvent event) {
-        // The page event goes out from the event loop, never from inside the drag callback.
-        PageEvent page_event = drag_page_event(event, window_label_);
-        PageEventSink sink = page_events_;
-        loop_.post([sink, page_event] {
-            if (sink) sink(page_event);
-        });
     }
 
     static void on_first_map(GtkWidget* widget, gpointer data) {
@@ -173,20 +163,14 @@ private:
     }
 
     GtkWindow* window_;
-    EventLoop& loop_;
-    PageEventSink page_events_;
-    std::string window_label_;
-    std::string web_origin_;
-    std::string committed_url_;  // the page the main frame shows; empty before the first commit
-    PendingScriptQueue pending_;
     // Declared in the order they are made: each is released after everything that uses it.
+    std::optional<ScriptNotifications> script_notifications_;
+    std::optional<WebViewController> controller_;
     std::shared_ptr<SchemeTasks> schemes_;
     GlibPtr<WebKitWebContext> context_;
     GlibPtr<WebKitUserContentManager> content_;
     GlibPtr<WebKitWebView, stop_and_release> view_;
-    std::optional<IpcRelay> ipc_relay_;
-    std::optional<IpcRelay> app_badge_relay_;
-    std::optional<ScriptNotifications> script_notifications_;
+    std::list<IpcRelay> relays_;
     std::optional<NavigationDelegate> navigation_;
     std::optional<PageUiDelegate> page_ui_;
     std::optional<HistoryButtons> history_buttons_;

@@ -14,9 +14,6 @@ namespace nesk {
 // The script world that holds the relays and the message handlers.
 inline constexpr const char* kIpcRelayWorld = "nesk-ipc-relay";
 
-// The bridge's "ipc" channel.
-inline constexpr PageMessageChannel kIpcChannel{"ipc", "__nesk_ipc_message__"};
-
 // The relay of `channel`, injected at document start into the main frame only, in
 // kIpcRelayWorld. It posts {text, url} to the world's handler of that name. A detail that is not
 // a string is one the page world did not make through the channel's sender, so it is ignored.

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/policy/drag_event.hpp"
+#include "shell/app/web_view_controller.hpp"
 #include "shell/policy/units.hpp"
 
 // The page's view. Drags and the history mouse buttons never reach the engine while the shell
@@ -19,7 +19,8 @@
 @property(nonatomic) BOOL childView;
 // Takes a drag event and answers whether it consumed it.
 - (void)setDragHandler:(std::function<bool(const nesk::DragEvent&)>)handler;
-- (void)setScriptRunner:(std::function<void(std::string)>)runner;
+// Takes a back or forward mouse button's event.
+- (void)setHistoryButtonHandler:(std::function<void(const nesk::HistoryButtonEvent&)>)handler;
 @end
 
 // The window's content view: holds the web view and hands keys the page left to the menu.

@@ -8,19 +8,18 @@
 #include "shell/apple/frame_geometry.hpp"
 #include "shell/apple/input_events.hpp"
 #include "shell/macos/drag_interception.hpp"
-#include "shell/policy/mouse_buttons.hpp"
 
 @implementation NeskContentWebView {
   std::function<bool(const nesk::DragEvent&)> _dragHandler;
-  std::function<void(std::string)> _scriptRunner;
+  std::function<void(const nesk::HistoryButtonEvent&)> _historyButtonHandler;
 }
 
 - (void)setDragHandler:(std::function<bool(const nesk::DragEvent&)>)handler {
   _dragHandler = std::move(handler);
 }
 
-- (void)setScriptRunner:(std::function<void(std::string)>)runner {
-  _scriptRunner = std::move(runner);
+- (void)setHistoryButtonHandler:(std::function<void(const nesk::HistoryButtonEvent&)>)handler {
+  _historyButtonHandler = std::move(handler);
 }
 
 // The drag is described and offered to the core inside the toolkit guard.
@@ -64,10 +63,10 @@
   const NSPoint point = [self convertPoint:event.locationInWindow fromView:nil];
   return nesk::from_toolkit([&] {
     const auto button = nesk::history_button_for(event.buttonNumber);
-    if (event.type != expected || !button || !_scriptRunner) return NO;
-    _scriptRunner(nesk::history_button_script(nesk::history_button_event(
-        *button, release, static_cast<std::uint32_t>(NSEvent.pressedMouseButtons), point.x, point.y, event.clickCount,
-        event.modifierFlags)));
+    if (event.type != expected || !button || !_historyButtonHandler) return NO;
+    _historyButtonHandler(nesk::history_button_event(*button, release,
+                                                     static_cast<std::uint32_t>(NSEvent.pressedMouseButtons), point.x,
+                                                     point.y, event.clickCount, event.modifierFlags));
     return YES;
   });
 }

@@ -13,6 +13,9 @@ struct PageMessageChannel {
     std::string_view event;
 };
 
+// The bridge's "ipc" channel.
+inline constexpr PageMessageChannel kIpcChannel{"ipc", "__nesk_ipc_message__"};
+
 // A page script's expression for a function that sends one text on `channel`:
 // - on an engine whose messages go through a relay (kIpcRelayWorld), as the channel's DOM event;
 std::string relayed_send_js(const PageMessageChannel& channel);

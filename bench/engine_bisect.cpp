@@ -46,7 +46,7 @@
 #include "shell/linux/data_folders.hpp"
 #include "shell/linux/ipc_relay.hpp"
 #include "shell/policy/app_badge.hpp"
-#include "shell/policy/web_view_settings.hpp"
+#include "shell/app/web_view_settings.hpp"
 
 namespace {
 

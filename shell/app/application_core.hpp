@@ -11,7 +11,7 @@
 #include "config/app_context.hpp"
 #include "shell/app/application_port.hpp"
 #include "shell/app/event_loop.hpp"
-#include "shell/policy/window_attributes.hpp"
+#include "shell/app/window_attributes.hpp"
 
 namespace nesk {
 

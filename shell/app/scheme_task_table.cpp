@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "shell/app/fatal.hpp"
-#include "shell/policy/web_view_scheme_request.hpp"
+#include "shell/app/web_view_scheme_request.hpp"
 
 namespace nesk {
 

@@ -6,7 +6,7 @@
 
 #include "config/window_spec.hpp"
 #include "port/page_event.hpp"
-#include "shell/policy/units.hpp"
+#include "shell/app/units.hpp"
 
 namespace nesk {
 

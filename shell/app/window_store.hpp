@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "config/window_spec.hpp"
-#include "shell/policy/units.hpp"
+#include "shell/app/units.hpp"
 #include "port/web_view_port.hpp"
 
 namespace nesk {

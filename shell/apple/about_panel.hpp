@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/policy/menu_model.hpp"
+#include "shell/app/menu_model.hpp"
 
 namespace nesk {
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "shell/policy/drag_event.hpp"
-#include "shell/policy/units.hpp"
-#include "shell/policy/window_attributes.hpp"
+#include "shell/app/units.hpp"
+#include "shell/app/window_attributes.hpp"
 
 namespace nesk {
 

@@ -1,6 +1,6 @@
 #include "shell/apple/input_events.hpp"
 
-#include "shell/policy/menu_model.hpp"
+#include "shell/app/menu_model.hpp"
 
 namespace nesk {
 

@@ -24,8 +24,8 @@
 #include "shell/linux/data_folders.hpp"
 #include "shell/linux/ipc_relay.hpp"
 #include "shell/linux/runtime_leftovers.hpp"
-#include "shell/policy/menu_model.hpp"
-#include "shell/policy/window_attributes.hpp"
+#include "shell/app/menu_model.hpp"
+#include "shell/app/window_attributes.hpp"
 
 namespace nesk::gtk {
 namespace {

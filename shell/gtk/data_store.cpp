@@ -8,7 +8,7 @@
 #include <string>
 
 #include "shell/linux/cookie_store.hpp"
-#include "shell/policy/web_view_settings.hpp"
+#include "shell/app/web_view_settings.hpp"
 
 namespace nesk::gtk {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "shell/policy/drag_event.hpp"
+#include "shell/app/web_view_controller.hpp"
 
 namespace nesk::gtk {
 

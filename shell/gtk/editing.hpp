@@ -3,7 +3,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "shell/policy/menu_model.hpp"
+#include "shell/app/menu_model.hpp"
 
 namespace nesk::gtk {
 

@@ -9,7 +9,7 @@
 
 #include "config/desktop_identity.hpp"
 #include "shell/linux/launcher_entry.hpp"
-#include "shell/policy/app_badge.hpp"
+#include "shell/app/app_badge_state.hpp"
 
 namespace nesk::gtk {
 

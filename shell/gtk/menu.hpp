@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "shell/policy/menu_model.hpp"
+#include "shell/app/menu_model.hpp"
 #include "port/web_view_port.hpp"
 
 namespace nesk::gtk {

@@ -19,7 +19,6 @@
 #include "config/desktop_identity.hpp"
 #include "shell/gtk/glib_ptr.hpp"
 #include "shell/linux/desktop_notification.hpp"
-#include "shell/policy/page_notifications.hpp"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "shell/linux/web_content_sandbox.hpp"
-#include "shell/policy/web_view_settings.hpp"
+#include "shell/app/web_view_settings.hpp"
 
 namespace nesk::gtk {
 namespace {

@@ -9,7 +9,7 @@
 #include <sys/types.h>
 
 #include "port/web_view_port.hpp"
-#include "shell/policy/web_view_scheme_request.hpp"
+#include "shell/app/web_view_scheme_request.hpp"
 
 namespace nesk::gtk {
 

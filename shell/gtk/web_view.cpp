@@ -25,7 +25,7 @@
 #include "shell/gtk/spelling.hpp"
 #include "shell/gtk/user_scripts.hpp"
 #include "shell/gtk/web_view_settings.hpp"
-#include "shell/policy/web_view_settings.hpp"
+#include "shell/app/web_view_settings.hpp"
 
 namespace nesk::gtk {
 

@@ -1,6 +1,6 @@
 #include "shell/gtk/web_view_settings.hpp"
 
-#include "shell/policy/web_view_settings.hpp"
+#include "shell/app/web_view_settings.hpp"
 
 namespace nesk::gtk {
 

@@ -7,7 +7,7 @@
 #include <gtk/gtk.h>
 
 #include "shell/app/event_loop.hpp"
-#include "shell/policy/window_attributes.hpp"
+#include "shell/app/window_attributes.hpp"
 
 namespace nesk::gtk {
 

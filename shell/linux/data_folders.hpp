@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/policy/web_view_settings.hpp"
+#include "shell/app/web_view_settings.hpp"
 
 namespace nesk {
 

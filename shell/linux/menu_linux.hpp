@@ -1,7 +1,7 @@
 // How the default menu reads on Linux desktops: which items exist there and which keys they use.
 #pragma once
 
-#include "shell/policy/menu_model.hpp"
+#include "shell/app/menu_model.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -11,7 +11,7 @@
 
 #include "shell/app/application_core.hpp"
 #include "shell/apple/dock_badge.hpp"
-#include "shell/policy/app_badge.hpp"
+#include "shell/app/app_badge_state.hpp"
 #include "shell/app/fatal.hpp"
 #include "shell/apple/input_events.hpp"
 #include "shell/apple/launch_settings.hpp"
@@ -23,9 +23,9 @@
 #include "shell/macos/notifications.hpp"
 #include "shell/macos/web_view.hpp"
 #include "shell/macos/window.hpp"
-#include "shell/policy/menu_model.hpp"
+#include "shell/app/menu_model.hpp"
 #include "shell/apple/user_activity.hpp"
-#include "shell/policy/window_attributes.hpp"
+#include "shell/app/window_attributes.hpp"
 
 namespace nesk::macos {
 class Application;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "shell/app/web_view_controller.hpp"
-#include "shell/policy/units.hpp"
+#include "shell/app/units.hpp"
 
 // The page's view. Drags and the history mouse buttons never reach the engine while the shell
 // takes them; everything else is the engine's own handling.

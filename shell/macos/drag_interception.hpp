@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/policy/drag_event.hpp"
+#include "shell/app/web_view_controller.hpp"
 
 namespace nesk::macos {
 

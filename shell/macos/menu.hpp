@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/policy/menu_model.hpp"
+#include "shell/app/menu_model.hpp"
 
 namespace nesk::macos {
 

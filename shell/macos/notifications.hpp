@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/policy/page_notifications.hpp"
+#include "shell/apple/user_notifications.hpp"
 
 @class NeskNotificationCenterDelegate;
 

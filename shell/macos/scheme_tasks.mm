@@ -9,7 +9,7 @@
 
 #include "shell/app/toolkit_entry.hpp"
 #include "shell/macos/conversions.hpp"
-#include "shell/policy/web_view_scheme_request.hpp"
+#include "shell/app/web_view_scheme_request.hpp"
 
 // One per registered scheme; the configuration keeps it alive as long as the web view.
 @interface NeskSchemeHandler : NSObject <WKURLSchemeHandler>

@@ -20,7 +20,7 @@
 #include "shell/macos/content_views.hpp"
 #include "shell/macos/conversions.hpp"
 #include "shell/macos/scheme_tasks.hpp"
-#include "shell/policy/web_view_settings.hpp"
+#include "shell/app/web_view_settings.hpp"
 
 namespace nesk::macos {
 class Host;

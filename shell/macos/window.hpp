@@ -7,7 +7,7 @@
 
 #include "shell/app/event_loop.hpp"
 #include "shell/macos/application_appearance.hpp"
-#include "shell/policy/window_attributes.hpp"
+#include "shell/app/window_attributes.hpp"
 
 @class NeskWindowDelegate;
 

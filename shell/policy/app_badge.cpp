@@ -56,10 +56,4 @@ std::optional<AppBadge> app_badge_request(std::string_view text, std::string_vie
     return AppBadge{AppBadge::Kind::Count, *count};
 }
 
-std::optional<AppBadge> AppBadgeState::quit() {
-    if (shown_ == AppBadge{}) return std::nullopt;
-    shown_ = AppBadge{};
-    return shown_;
-}
-
 }  // namespace nesk

@@ -1,6 +1,6 @@
 // The application badge that the web client sets through the web's Badging API
-// (navigator.setAppBadge, navigator.clearAppBadge): which pages get the API, what they send to
-// the shell, and what the application's icon shows on each desktop.
+// (navigator.setAppBadge, navigator.clearAppBadge): which pages get the API and what they send to
+// the shell. What the icon keeps across the run is shell/app/app_badge_state.hpp.
 #pragma once
 
 #include <cstdint>
@@ -29,21 +29,5 @@ std::optional<std::string> app_badge_script(std::string_view web_origin, std::st
 // notifications and the camera too; a text the page script never sends is ignored as well.
 std::optional<AppBadge> app_badge_request(std::string_view text, std::string_view frame_url, bool main_frame,
                                           std::string_view web_origin);
-
-// The badge across the run: the icon keeps what the page set last, through navigations, reloads
-// and a restarted web process, until the page sets another or NESK quits. A badge set again is
-// shown again, so that a dock started since then hears it too.
-class AppBadgeState {
-public:
-    // The icon now shows `badge`.
-    void shown(AppBadge badge) { shown_ = badge; }
-    // What the icon shows now, for a dock that asks.
-    AppBadge current() const { return shown_; }
-    // NESK quits: what the icon is to show so that no badge outlives it; none when it shows none.
-    std::optional<AppBadge> quit();
-
-private:
-    AppBadge shown_;
-};
 
 }  // namespace nesk

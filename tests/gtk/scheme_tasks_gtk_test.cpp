@@ -5,7 +5,7 @@
 #include "shell/gtk/scheme_body.hpp"
 #include "shell/gtk/web_view.hpp"
 #include "tests/gtk/engine_fixture.hpp"
-#include "shell/policy/web_view_scheme_request.hpp"
+#include "shell/app/web_view_scheme_request.hpp"
 
 #include <webkit2/webkit2.h>
 

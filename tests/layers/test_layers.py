@@ -46,8 +46,13 @@ class LayerCheck(unittest.TestCase):
             ("bridge/bridge.hpp", '#include "shell/app/event_loop.hpp"\n'),
             ("base/http.hpp", '#include "config/window_spec.hpp"\n'),
             ("access/grant_table.hpp", '#include "bridge/module.hpp"\n'),
-            ("port/web_view_port.hpp", '#include "shell/policy/units.hpp"\n'),
-            ("shell/policy/menu_model.hpp", '#include "shell/app/event_loop.hpp"\n'),
+            ("port/web_view_port.hpp", '#include "shell/app/units.hpp"\n'),
+            ("shell/policy/app_badge.hpp", '#include "shell/app/event_loop.hpp"\n'),
+            ("shell/app/event_loop.cpp", '#include "shell/linux/menu_linux.hpp"\n'),
+            # An adapter reaches the core through shell/app, never the decisions behind it.
+            ("shell/gtk/web_view.cpp", '#include "shell/policy/navigation_policy.hpp"\n'),
+            ("shell/macos/web_view.mm", '#import <shell/policy/app_badge.hpp>\n'),
+            ("shell/gtk/application.cpp", '#include "bridge/dispatcher.hpp"\n'),
             ("shell/linux/spelling.cpp", '#include "shell/apple/about_panel.hpp"\n'),
             ("shell/apple/about_panel.cpp", '#include "shell/linux/menu_linux.hpp"\n'),
             ("shell/macos/menu.mm", '#import "shell/gtk/menu.hpp"\n'),
@@ -67,7 +72,7 @@ class LayerCheck(unittest.TestCase):
         self.assertIn("no place in the layer table", problems[0])
 
     def test_includes_downward_and_within_a_folder_pass(self):
-        text = '#include "shell/policy/units.hpp"\n#include "shell/app/event_loop.hpp"\n#include <gtk/gtk.h>\n'
+        text = '#include "shell/app/units.hpp"\n#include "shell/app/event_loop.hpp"\n#include <gtk/gtk.h>\n'
         self.assertEqual(self.check_one("shell/gtk/window.cpp", text), [])
         self.assertEqual(self.check_one("bridge/x.cpp", '#include "bridge/module.hpp"\n'), [])
 

@@ -5,6 +5,7 @@
 
 #include "shell/apple/dock_badge.hpp"
 #include "shell/linux/launcher_entry.hpp"
+#include "shell/app/app_badge_state.hpp"
 #include "shell/policy/app_badge.hpp"
 
 namespace nesk {

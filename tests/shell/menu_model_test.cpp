@@ -1,6 +1,6 @@
 // The default menu against its tables: bar order, items, titles, keys, identifiers, About.
 #include "shell/linux/menu_linux.hpp"
-#include "shell/policy/menu_model.hpp"
+#include "shell/app/menu_model.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Web-view decisions: navigation, responses, downloads, dialogs, permissions, data stores.
 #include "shell/policy/media_permission.hpp"
 #include "shell/policy/navigation_policy.hpp"
-#include "shell/policy/web_view_scheme_request.hpp"
-#include "shell/policy/web_view_settings.hpp"
+#include "shell/app/web_view_scheme_request.hpp"
+#include "shell/app/web_view_settings.hpp"
 #include "shell/linux/engine_ui.hpp"
 #include "shell/policy/web_view_ui_policy.hpp"
 

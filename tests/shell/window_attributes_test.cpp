@@ -1,5 +1,5 @@
 // WindowSpec to native window attributes: title-bar traits, style mask, limits and levels.
-#include "shell/policy/window_attributes.hpp"
+#include "shell/app/window_attributes.hpp"
 
 #include "config/compiled_in.hpp"
 

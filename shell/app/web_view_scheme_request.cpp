@@ -1,4 +1,4 @@
-#include "shell/policy/web_view_scheme_request.hpp"
+#include "shell/app/web_view_scheme_request.hpp"
 
 #include <algorithm>
 #include <array>

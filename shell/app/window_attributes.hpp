@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/window_spec.hpp"
-#include "shell/policy/units.hpp"
+#include "shell/app/units.hpp"
 
 namespace nesk {
 

@@ -1,4 +1,4 @@
-#include "shell/policy/menu_model.hpp"
+#include "shell/app/menu_model.hpp"
 
 namespace nesk {
 

@@ -1,4 +1,4 @@
-#include "shell/policy/web_view_settings.hpp"
+#include "shell/app/web_view_settings.hpp"
 
 #include "access/request_origin.hpp"
 

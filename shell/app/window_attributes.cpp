@@ -1,4 +1,4 @@
-#include "shell/policy/window_attributes.hpp"
+#include "shell/app/window_attributes.hpp"
 
 #include <algorithm>
 #include <limits>

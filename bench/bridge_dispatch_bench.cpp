@@ -20,7 +20,7 @@ struct Setup {
     std::shared_ptr<ModuleRegistry> modules = [] {
         auto m = std::make_shared<ModuleRegistry>();
         register_builtin_modules(*m);
-        register_channel_module(*m, make_bridge_state());
+        register_channel_module(*m, make_channel_data_queue());
         return m;
     }();
     Dispatcher dispatcher{key, nesk::access::build_access_policy(), modules};

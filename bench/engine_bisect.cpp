@@ -26,8 +26,9 @@
 #include "bridge/module_registry.hpp"
 #include "config/app_context.hpp"
 #include "config/build_context.hpp"
-#include "shell/app/application_port.hpp"
+#include "shell/app/application_entry.hpp"
 #include "shell/app/event_loop.hpp"
+#include "shell/app/web_view_controller.hpp"
 #include "shell/gtk/data_store.hpp"
 #include "shell/gtk/drag_interception.hpp"
 #include "shell/gtk/glib_ptr.hpp"
@@ -167,12 +168,12 @@ struct Run {
     std::shared_ptr<gtk::SchemeTasks> schemes;
     std::optional<gtk::IpcRelay> ipc_relay;
     std::optional<gtk::IpcRelay> badge_relay;
+    std::optional<WebViewController> controller;
     std::optional<gtk::NavigationDelegate> navigation;
     std::optional<gtk::PageUiDelegate> page_ui;
     std::optional<gtk::HistoryButtons> history_buttons;
     std::unique_ptr<gtk::DragInterception> drags;
     std::optional<gtk::EngineNotifications> notifications;
-    std::string committed_url;
 };
 
 Run g_run;
@@ -255,10 +256,19 @@ void build_web_view(GtkWindow* window) {
                                                             settings.get(), nullptr)));
     if (on(kSpelling)) g_signal_connect(r.view, "load-changed", G_CALLBACK(on_first_load), nullptr);
     if (on(kDelegates)) {
-        r.navigation.emplace(r.web_context.get(), r.view, [](std::string url) { g_run.committed_url = std::move(url); });
-        r.page_ui.emplace(window, r.view, [] { return g_run.committed_url; }, r.web_origin);
-        r.history_buttons.emplace(r.view, [](std::string) {});
-        r.drags = std::make_unique<gtk::DragInterception>(GTK_WIDGET(r.view), [](DragEvent) {});
+        WebViewSetup hooks;
+        r.controller.emplace(*r.loop, PageEventSink{},
+                             WebViewController::Options{"main", r.web_origin, true, PageMessageRoute::Relayed}, hooks,
+                             [](const std::string& script) {
+                                 webkit_web_view_evaluate_javascript(g_run.view, script.c_str(),
+                                                                     static_cast<gssize>(script.size()), nullptr,
+                                                                     nullptr, nullptr, nullptr, nullptr);
+                             });
+        r.navigation.emplace(r.web_context.get(), r.view, *r.controller);
+        r.page_ui.emplace(window, r.view, *r.controller);
+        r.history_buttons.emplace(r.view, *r.controller);
+        r.drags = std::make_unique<gtk::DragInterception>(GTK_WIDGET(r.view),
+                                                          [](DragEvent event) { g_run.controller->drag(event); });
         r.notifications.emplace(r.view, window, r.context->identity, r.web_origin);
     }
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(r.view));
@@ -299,7 +309,7 @@ int main(int argc, char** argv) {
 
     auto modules = std::make_shared<bridge::ModuleRegistry>();
     (void)bridge::register_builtin_modules(*modules);
-    auto channel_data = bridge::make_bridge_state();
+    auto channel_data = bridge::make_channel_data_queue();
     (void)bridge::register_channel_module(*modules, channel_data);
     (void)modules->initialise_all();
     bridge::PageScriptSettings script_settings;

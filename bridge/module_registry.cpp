@@ -94,7 +94,7 @@ std::optional<std::string> register_builtin_modules(ModuleRegistry& registry) {
     return std::nullopt;
 }
 
-std::shared_ptr<ChannelDataQueue> make_bridge_state() { return std::make_shared<ChannelDataQueue>(); }
+std::shared_ptr<ChannelDataQueue> make_channel_data_queue() { return std::make_shared<ChannelDataQueue>(); }
 
 std::optional<std::string> register_channel_module(ModuleRegistry& registry, std::shared_ptr<ChannelDataQueue> queue) {
     if (!queue) return std::string("the channel data queue is not set up");

@@ -45,7 +45,7 @@ private:
 std::optional<std::string> register_builtin_modules(ModuleRegistry& registry);
 
 // Start-up step: the shared state bridge requests use (the channel data waiting to be fetched).
-std::shared_ptr<ChannelDataQueue> make_bridge_state();
+std::shared_ptr<ChannelDataQueue> make_channel_data_queue();
 
 // Start-up step: the `__SHELL_CHANNEL__` module, which serves channel-data fetches.
 std::optional<std::string> register_channel_module(ModuleRegistry& registry,

@@ -67,7 +67,7 @@ std::string_view encoded_command(std::string_view url) {
 }
 
 // The header's value when present and plain text; otherwise null, with the refusal for it.
-const std::string* visible(const std::string* value, std::string_view missing, std::string_view not_text,
+const std::string* plain_text_header(const std::string* value, std::string_view missing, std::string_view not_text,
                            std::string_view& refusal) {
     if (value == nullptr) {
         refusal = missing;
@@ -91,7 +91,7 @@ constexpr IdHeader kErrorId{"missing Shell-Error header", "Shell error header va
 
 // The id, or none with the refusal for its header.
 std::optional<std::uint32_t> id_header(const std::string* value, const IdHeader& h, std::string_view& refusal) {
-    value = visible(value, h.missing, h.not_text, refusal);
+    value = plain_text_header(value, h.missing, h.not_text, refusal);
     if (value == nullptr) return std::nullopt;
     auto id = parse_u32(*value);
     if (!id) refusal = h.not_number;
@@ -115,13 +115,13 @@ Result<BridgeRequest> parse_scheme_request(const HttpRequest& request, const Bod
     }
 
     std::string_view refusal;
-    const std::string* key = visible(request.header("Shell-Invoke-Key"), "missing Shell-Invoke-Key header",
+    const std::string* key = plain_text_header(request.header("Shell-Invoke-Key"), "missing Shell-Invoke-Key header",
                                      "Shell invoke key header value must be a string", refusal);
     if (key == nullptr) return Refusal::refused(std::string(refusal));
     out.key = *key;
 
     const std::string* origin =
-        visible(request.header("Origin"), "missing Origin header", "Origin header value must be a string", refusal);
+        plain_text_header(request.header("Origin"), "missing Origin header", "Origin header value must be a string", refusal);
     if (origin == nullptr) return Refusal::refused(std::string(refusal));
     if (!is_absolute_url(*origin)) return Refusal::refused("Origin header is not a valid URL");
     out.origin_url = *origin;

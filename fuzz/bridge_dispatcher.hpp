@@ -18,7 +18,7 @@ inline const bridge::Dispatcher& dispatcher() {
     static const bridge::Dispatcher d = [] {
         auto modules = std::make_shared<bridge::ModuleRegistry>();
         bridge::register_builtin_modules(*modules);
-        bridge::register_channel_module(*modules, bridge::make_bridge_state());
+        bridge::register_channel_module(*modules, bridge::make_channel_data_queue());
         return bridge::Dispatcher(fuzz_key(), access::build_access_policy(), modules);
     }();
     return d;

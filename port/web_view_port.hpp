@@ -71,7 +71,7 @@ public:
 
 // Everything the bridge and the asset scheme hand the web view when it is created, and where the
 // platform's application shows the badge.
-struct WebViewHooks {
+struct WebViewSetup {
     std::vector<SchemeRegistration> schemes;
     PageMessageHandler ipc_message;
     std::vector<InitScript> init_scripts;  // the bridge's page scripts, in installation order

@@ -6,7 +6,7 @@
 #include "bridge/module_registry.hpp"
 #include "config/app_context.hpp"
 #include "config/build_context.hpp"
-#include "shell/app/application_port.hpp"
+#include "shell/app/application_entry.hpp"
 #include "shell/app/event_loop.hpp"
 #include "shell/app/fatal.hpp"
 #include "src/context_thread.hpp"
@@ -46,7 +46,7 @@ void run_application_main() {
 
     auto modules = std::make_shared<bridge::ModuleRegistry>();
     check_step(bridge::register_builtin_modules(*modules));
-    auto channel_data = bridge::make_bridge_state();
+    auto channel_data = bridge::make_channel_data_queue();
     check_step(bridge::register_channel_module(*modules, channel_data));
     check_step(modules->initialise_all());
 
@@ -60,9 +60,9 @@ void run_application_main() {
         std::string(platform_os_name()), std::move(script_settings));
     key.reset();
 
-    ShellHooks hooks;
+    StartupHooks hooks;
     hooks.web_view_hooks = [&](const WindowSpec& spec, std::optional<std::string_view> ipc_forward_js) {
-        WebViewHooks web;
+        WebViewSetup web;
         const std::string label = spec.label;
         std::vector<HttpHeader> extra_headers;
         for (auto& [name, value] : extra_response_header_pairs(context->config.security.extraResponseHeaders))

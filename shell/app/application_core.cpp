@@ -4,7 +4,7 @@
 
 namespace nesk {
 
-ApplicationCore::ApplicationCore(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks,
+ApplicationCore::ApplicationCore(std::shared_ptr<const AppContext> context, EventLoop& loop, StartupHooks hooks,
                                  ApplicationPlatform& platform)
     : context_(std::move(context)), loop_(loop), hooks_(std::move(hooks)), platform_(platform) {}
 
@@ -32,9 +32,9 @@ void ApplicationCore::create_window(const WindowSpec& spec) {
     // window as soon as the display can show it, not after the engine has started.
     platform_.show_before_content(window);
     const std::optional<std::string> forward = platform_.ipc_forward_js();
-    WebViewHooks web = hooks_.web_view_hooks
+    WebViewSetup web = hooks_.web_view_hooks
                            ? hooks_.web_view_hooks(spec, forward ? std::optional<std::string_view>(*forward) : std::nullopt)
-                           : WebViewHooks{};
+                           : WebViewSetup{};
     std::unique_ptr<WebViewHandle> web_view =
         platform_.create_web_view(window, spec, std::move(web), hooks_.page_events, web_origin_of(spec));
     WindowRecord record = platform_.window_record(window, spec);

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "config/app_context.hpp"
-#include "shell/app/application_port.hpp"
+#include "shell/app/application_entry.hpp"
 #include "shell/app/event_loop.hpp"
 #include "shell/app/window_attributes.hpp"
 
@@ -29,7 +29,7 @@ public:
 
     // Installs the event loop's after-wake and before-sleep points in the platform's run loop;
     // returns how the event loop wakes that run loop and makes its run return.
-    virtual EventLoop::Port attach_run_loop() = 0;
+    virtual EventLoop::RunLoopControl attach_run_loop() = 0;
     // Runs the platform's run loop until the event loop stops it.
     virtual void run_until_stopped() = 0;
 
@@ -48,7 +48,7 @@ public:
     // Builds the web view of `spec` as the window's content and starts loading its URL; page
     // events go to `page_events`. Throws std::runtime_error.
     virtual std::unique_ptr<WebViewHandle> create_web_view(NativeWindow& window, const WindowSpec& spec,
-                                                           WebViewHooks hooks, const PageEventSink& page_events,
+                                                           WebViewSetup hooks, const PageEventSink& page_events,
                                                            std::string_view web_origin) = 0;
     // The record the window enters the window store with.
     virtual WindowRecord window_record(const NativeWindow& window, const WindowSpec& spec) const = 0;
@@ -56,7 +56,7 @@ public:
 
 class ApplicationCore {
 public:
-    ApplicationCore(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks,
+    ApplicationCore(std::shared_ptr<const AppContext> context, EventLoop& loop, StartupHooks hooks,
                     ApplicationPlatform& platform);
     // Releases the windows still open, before whatever the platform's pieces need goes.
     ~ApplicationCore();
@@ -77,7 +77,7 @@ public:
 private:
     std::shared_ptr<const AppContext> context_;
     EventLoop& loop_;
-    ShellHooks hooks_;
+    StartupHooks hooks_;
     ApplicationPlatform& platform_;
 };
 

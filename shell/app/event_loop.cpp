@@ -31,13 +31,13 @@ constexpr std::string_view kWindowEvents = "Window events";
 
 EventLoop::EventLoop() { assert_main_thread("The event loop"); }
 
-void EventLoop::attach(Port port) {
-    std::function<void()> waker = port.wake;
+void EventLoop::attach(RunLoopControl run_loop) {
+    std::function<void()> waker = run_loop.wake;
     {
         std::lock_guard lock(posted_mutex_);
         waker_ = waker;
     }
-    port_ = std::move(port);
+    run_loop_ = std::move(run_loop);
     // Messages posted before the adapter was attached still need their wake-up.
     bool pending;
     {
@@ -108,7 +108,7 @@ void EventLoop::before_sleep() {
     }
     if (control_flow_.is_exit() && !stop_requested_) {
         stop_requested_ = true;
-        if (port_.stop) port_.stop();
+        if (run_loop_.stop) run_loop_.stop();
     }
 }
 
@@ -285,7 +285,7 @@ void EventLoop::terminate() {
     finish();
     if (!stop_requested_) {
         stop_requested_ = true;
-        if (port_.stop) port_.stop();
+        if (run_loop_.stop) run_loop_.stop();
     }
 }
 

@@ -23,7 +23,7 @@ public:
     using Handler = std::function<void(LifecycleEvent&)>;
 
     // What the platform run loop does for the core. Install before the run starts.
-    struct Port {
+    struct RunLoopControl {
         std::function<void()> wake;  // any thread
         std::function<void()> stop;  // make the run return
     };
@@ -33,7 +33,7 @@ public:
     EventLoop(const EventLoop&) = delete;
     EventLoop& operator=(const EventLoop&) = delete;
 
-    void attach(Port port);
+    void attach(RunLoopControl run_loop);
     void set_handler(Handler handler);
     void set_page_event_sink(PageEventSink sink);
     // Whether a page listens for "shell://close-requested" on the window with this label; a
@@ -102,7 +102,7 @@ private:
     void emit_page_event(const WindowEvent& event, const std::string& label);
     void exit_rule();
 
-    Port port_;
+    RunLoopControl run_loop_;
     // Shared so that dropping the handler from inside a handler (Quit from a posted message)
     // never destroys the function while it runs.
     std::shared_ptr<Handler> handler_;

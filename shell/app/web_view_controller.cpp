@@ -13,19 +13,19 @@ std::string send_js(PageMessageRoute route, const PageMessageChannel& channel) {
 
 }  // namespace
 
-WebViewController::WebViewController(EventLoop& loop, PageEventSink page_events, Setup setup, WebViewHooks& hooks,
+WebViewController::WebViewController(EventLoop& loop, PageEventSink page_events, Options options, WebViewSetup& setup,
                                      RunScript run)
     : loop_(loop),
       page_events_(std::move(page_events)),
-      setup_(std::move(setup)),
-      ipc_message_(std::move(hooks.ipc_message)),
-      app_badge_(std::move(hooks.app_badge)),
-      notification_message_(std::move(hooks.notification_message)),
-      document_committed_(std::move(hooks.document_committed)),
+      options_(std::move(options)),
+      ipc_message_(std::move(setup.ipc_message)),
+      app_badge_(std::move(setup.app_badge)),
+      notification_message_(std::move(setup.notification_message)),
+      document_committed_(std::move(setup.document_committed)),
       pending_(std::move(run)) {
     // Pages of an origin other than the web client's never get these scripts: a view whose
     // origin names none has neither channel.
-    if (!url_origin(setup_.web_origin)) {
+    if (!url_origin(options_.web_origin)) {
         app_badge_ = nullptr;
         notification_message_ = nullptr;
     }
@@ -34,10 +34,10 @@ WebViewController::WebViewController(EventLoop& loop, PageEventSink page_events,
 std::vector<PageChannel> WebViewController::channels(NotificationPermission permission) const {
     std::vector<PageChannel> channels{{kIpcChannel, std::nullopt}};
     if (app_badge_)
-        channels.push_back({kAppBadgeChannel, app_badge_script(setup_.web_origin, send_js(setup_.route, kAppBadgeChannel))});
+        channels.push_back({kAppBadgeChannel, app_badge_script(options_.web_origin, send_js(options_.route, kAppBadgeChannel))});
     if (notification_message_) {
-        channels.push_back({kNotificationChannel, nesk::notification_script(setup_.web_origin,
-                                                                            send_js(setup_.route, kNotificationChannel),
+        channels.push_back({kNotificationChannel, nesk::notification_script(options_.web_origin,
+                                                                            send_js(options_.route, kNotificationChannel),
                                                                             permission)});
     }
     return channels;
@@ -57,14 +57,14 @@ void WebViewController::page_message(std::string_view channel, std::string_view 
         if (ipc_message_) ipc_message_(text, frame_url);
     } else if (channel == kAppBadgeChannel.name) {
         if (!app_badge_) return;
-        if (auto badge = app_badge_request(text, frame_url, main_frame, setup_.web_origin)) app_badge_(*badge);
+        if (auto badge = app_badge_request(text, frame_url, main_frame, options_.web_origin)) app_badge_(*badge);
     } else if (channel == kNotificationChannel.name) {
         if (notification_message_) notification_message_(text, frame_url, main_frame);
     }
 }
 
 bool WebViewController::grants(PermissionKind kind) const {
-    return grant_permission(kind, committed_url_, setup_.web_origin);
+    return grant_permission(kind, committed_url_, options_.web_origin);
 }
 
 NavigationActionPolicy WebViewController::navigation_action(bool marked_as_download, std::string_view url) {
@@ -80,8 +80,8 @@ bool WebViewController::cancels_download() {
 }
 
 bool WebViewController::drag(const DragEvent& event) {
-    if (!setup_.intercepts_drags) return false;
-    PageEvent page_event = drag_page_event(event, setup_.window_label);
+    if (!options_.intercepts_drags) return false;
+    PageEvent page_event = drag_page_event(event, options_.window_label);
     loop_.post([sink = page_events_, page_event = std::move(page_event)] {
         if (sink) sink(page_event);
     });

@@ -31,8 +31,8 @@ enum class PageMessageRoute {
 };
 
 // One page-message channel the engine registers a handler for, and the page script that sends on
-// it (main frame only, after the hooks' scripts); none for the bridge's, whose scripts are
-// among the hooks' own.
+// it (main frame only, after the setup's scripts); none for the bridge's, whose scripts are
+// among the setup's own.
 struct PageChannel {
     PageMessageChannel channel;
     std::optional<std::string> script;
@@ -43,16 +43,16 @@ public:
     // Runs a script in the main frame's document now. Main thread.
     using RunScript = std::function<void(const std::string& script)>;
 
-    struct Setup {
+    struct Options {
         std::string window_label;  // page events name this window
         std::string web_origin;    // the web client's origin, which alone is granted anything
         bool intercepts_drags = false;
         PageMessageRoute route = PageMessageRoute::Direct;
     };
 
-    // Takes the page-message, badge and notification handlers out of `hooks`; the rest stays
+    // Takes the page-message, badge and notification handlers out of `setup`; the rest stays
     // for the adapter. Page events leave through `loop`, never from inside an engine callback.
-    WebViewController(EventLoop& loop, PageEventSink page_events, Setup setup, WebViewHooks& hooks, RunScript run);
+    WebViewController(EventLoop& loop, PageEventSink page_events, Options options, WebViewSetup& setup, RunScript run);
     WebViewController(const WebViewController&) = delete;
     WebViewController& operator=(const WebViewController&) = delete;
 
@@ -62,10 +62,10 @@ public:
     void navigation_committed(std::string url);
     // The page the main frame shows, as of its last committed navigation; empty before one.
     const std::string& committed_url() const { return committed_url_; }
-    const std::string& web_origin() const { return setup_.web_origin; }
+    const std::string& web_origin() const { return options_.web_origin; }
 
     // The channels to register, the bridge's first, with the notification script starting from
-    // `permission` (the hooks' own until it changes; new documents get the new one).
+    // `permission` (the setup's own until it changes; new documents get the new one).
     std::vector<PageChannel> channels(NotificationPermission permission) const;
     // A text posted on `channel` by the frame at `frame_url` (from the engine, never the page).
     // Channels this view does not have are ignored.
@@ -95,7 +95,7 @@ public:
 private:
     EventLoop& loop_;
     PageEventSink page_events_;
-    Setup setup_;
+    Options options_;
     PageMessageHandler ipc_message_;
     AppBadgeSink app_badge_;                           // none when no page gets the Badging API
     NotificationMessageHandler notification_message_;  // none when the page keeps the engine's API

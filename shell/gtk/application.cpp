@@ -1,4 +1,4 @@
-#include "shell/app/application_port.hpp"
+#include "shell/app/application_entry.hpp"
 
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -58,7 +58,7 @@ GdkPixbuf* pixbuf_of(const std::optional<RgbaImage>& image) {
 
 class Application final : private ApplicationPlatform {
 public:
-    Application(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks)
+    Application(std::shared_ptr<const AppContext> context, EventLoop& loop, StartupHooks hooks)
         : context_(context), loop_(loop), core_(std::move(context), loop, std::move(hooks), *this) {}
 
     int run() {
@@ -100,7 +100,7 @@ public:
 private:
     GApplication* application() const { return G_APPLICATION(app_.get()); }
 
-    EventLoop::Port attach_run_loop() override {
+    EventLoop::RunLoopControl attach_run_loop() override {
         source_ = std::make_unique<MainLoopSource>(loop_);
         return {.wake = [] { MainLoopSource::wake(); }, .stop = [this] { g_application_quit(application()); }};
     }
@@ -181,14 +181,14 @@ private:
 
     std::optional<std::string> ipc_forward_js() const override { return nesk::ipc_forward_js(); }
 
-    std::unique_ptr<WebViewHandle> create_web_view(NativeWindow& native, const WindowSpec& spec, WebViewHooks hooks,
+    std::unique_ptr<WebViewHandle> create_web_view(NativeWindow& native, const WindowSpec& spec, WebViewSetup hooks,
                                                    const PageEventSink& page_events,
                                                    std::string_view web_origin) override {
         auto& window = static_cast<Window&>(native);
         hooks.app_badge = [this](AppBadge badge) {
             if (launcher_entry_) launcher_entry_->show(badge);
         };
-        std::unique_ptr<WebViewHost> web_view = gtk::create_web_view(
+        std::unique_ptr<NativeWebView> web_view = gtk::create_web_view(
             window.gtk_window(), spec, std::move(hooks), loop_, page_events, spec.label, context_->identity, web_origin,
             context_->mockCaptureDevices,
             context_->notifications_by_page_script ? NotificationApi::PageScript : NotificationApi::Engine);
@@ -242,7 +242,7 @@ namespace nesk {
 
 std::string_view platform_os_name() { return "linux"; }
 
-int run_application(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks) {
+int run_application(std::shared_ptr<const AppContext> context, EventLoop& loop, StartupHooks hooks) {
     assert_main_thread("The application");
     // Before the toolkit or the engine starts a thread or a process.
     gtk::hold_termination_signals();

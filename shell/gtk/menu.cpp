@@ -85,7 +85,7 @@ void activate(InstalledMenu& menu, const MenuItem& item) {
     }
     if (const char* command = editing_command(item.kind)) {
         WebViewHandle* handle = a.web_view ? a.web_view() : nullptr;
-        if (auto* host = dynamic_cast<WebViewHost*>(handle)) host->execute_editing_command(command);
+        if (auto* host = dynamic_cast<NativeWebView*>(handle)) host->execute_editing_command(command);
     }
 }
 

@@ -18,7 +18,7 @@ struct MenuActions {
     std::function<void()> zoom;
     std::function<void()> toggle_fullscreen;
     // The window's web view, for the editing items; null while there is none. The editing
-    // commands reach the page only through a gtk::WebViewHost.
+    // commands reach the page only through a gtk::NativeWebView.
     std::function<WebViewHandle*()> web_view;
 };
 

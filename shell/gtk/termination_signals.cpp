@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/app/application_port.hpp"
+#include "shell/app/application_entry.hpp"
 #include "shell/app/fatal.hpp"
 #include "shell/gtk/guarded_callback.hpp"
 

@@ -37,9 +37,9 @@ void stop_and_release(WebKitWebView* view) {
     g_object_unref(view);
 }
 
-class Host final : public WebViewHost {
+class EngineView final : public NativeWebView {
 public:
-    Host(GtkWindow* window, const WindowSpec& spec, WebViewHooks hooks, EventLoop& loop, PageEventSink page_events,
+    EngineView(GtkWindow* window, const WindowSpec& spec, WebViewSetup hooks, EventLoop& loop, PageEventSink page_events,
          std::string_view window_label, const AppIdentity& identity, std::string_view web_origin,
          bool mock_capture_devices, NotificationApi notification_api)
         : window_(window) {
@@ -55,7 +55,7 @@ public:
             hooks.document_committed = [this] { script_notifications_->page_replaced(); };
         }
         controller_.emplace(loop, std::move(page_events),
-                            WebViewController::Setup{std::string(window_label), std::string(web_origin),
+                            WebViewController::Options{std::string(window_label), std::string(web_origin),
                                                      spec.dragDropEnabled, PageMessageRoute::Relayed},
                             hooks, [this](const std::string& script) { run_script(script); });
 
@@ -95,8 +95,8 @@ public:
         navigation_.emplace(context_.get(), view_.get(), *controller_);
         page_ui_.emplace(window_, view_.get(), *controller_);
         history_buttons_.emplace(view_.get(), *controller_);
-        first_map_ = signals_.connect(view_.get(), "map", G_CALLBACK(guarded<&Host::on_first_map>), this);
-        first_load_ = signals_.connect(view_.get(), "load-changed", G_CALLBACK(guarded<&Host::on_first_load>), this);
+        first_map_ = signals_.connect(view_.get(), "map", G_CALLBACK(guarded<&EngineView::on_first_map>), this);
+        first_load_ = signals_.connect(view_.get(), "load-changed", G_CALLBACK(guarded<&EngineView::on_first_load>), this);
         if (spec.dragDropEnabled) {
             drags_ = std::make_unique<DragInterception>(GTK_WIDGET(view_.get()),
                                                         [this](DragEvent event) { controller_->drag(event); });
@@ -146,7 +146,7 @@ private:
     }
 
     static void on_first_map(GtkWidget* widget, gpointer data) {
-        auto* self = static_cast<Host*>(data);
+        auto* self = static_cast<EngineView*>(data);
         // Keystrokes go to the page from the start.
         gtk_widget_grab_focus(widget);
         self->signals_.disconnect(self->first_map_);
@@ -157,7 +157,7 @@ private:
     // page's load never shares the machine with them.
     static void on_first_load(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         if (event != WEBKIT_LOAD_FINISHED) return;
-        auto* self = static_cast<Host*>(data);
+        auto* self = static_cast<EngineView*>(data);
         self->signals_.disconnect(self->first_load_);
         enable_spelling(self->context_.get());
     }
@@ -183,12 +183,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<WebViewHost> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewHooks hooks,
+std::unique_ptr<NativeWebView> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewSetup hooks,
                                              EventLoop& loop, PageEventSink page_events, std::string_view window_label,
                                              const AppIdentity& identity, std::string_view web_origin,
                                              bool mock_capture_devices, NotificationApi notification_api) {
     if (!on_main_thread()) throw std::runtime_error("the web view can only be created on the main thread");
-    return std::make_unique<Host>(window, spec, std::move(hooks), loop, std::move(page_events), window_label, identity,
+    return std::make_unique<EngineView>(window, spec, std::move(hooks), loop, std::move(page_events), window_label, identity,
                                   web_origin, mock_capture_devices, notification_api);
 }
 

@@ -17,7 +17,7 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace nesk::gtk {
 
-class WebViewHost : public WebViewHandle {
+class NativeWebView : public WebViewHandle {
 public:
     // The view's widget; the caller places it in the window. It takes the keyboard focus the
     // first time it is shown.
@@ -39,7 +39,7 @@ enum class NotificationApi { Engine, PageScript };
 // badges go to `hooks.app_badge`; `mock_capture_devices` puts the engine's stand-in camera and
 // microphone in place of the real ones (AppContext::mockCaptureDevices). Main thread only;
 // throws std::runtime_error.
-std::unique_ptr<WebViewHost> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewHooks hooks,
+std::unique_ptr<NativeWebView> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewSetup hooks,
                                              EventLoop& loop, PageEventSink page_events, std::string_view window_label,
                                              const AppIdentity& identity, std::string_view web_origin,
                                              bool mock_capture_devices,

@@ -2,7 +2,7 @@
 #error "The macOS adapter is built with ARC (-fobjc-arc)"
 #endif
 
-#include "shell/app/application_port.hpp"
+#include "shell/app/application_entry.hpp"
 
 #import <AppKit/AppKit.h>
 
@@ -63,7 +63,7 @@ namespace nesk::macos {
 
 class Application final : private ApplicationPlatform {
 public:
-    Application(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks)
+    Application(std::shared_ptr<const AppContext> context, EventLoop& loop, StartupHooks hooks)
         : context_(context), loop_(loop), core_(std::move(context), loop, std::move(hooks), *this) {}
 
     int run() {
@@ -100,7 +100,7 @@ public:
             if (window && window->visible()) [window->ns_window() makeKeyAndOrderFront:nil];
         }
         if (settings.activate_ignoring_other_apps) activate_application();
-        hooks_runloop_->fire_now();
+        run_loop_driver_->fire_now();
         loop_.launch_finished();
     }
 
@@ -128,9 +128,9 @@ public:
     bool reopen(bool has_visible_windows) { return loop_.reopen(has_visible_windows); }
 
 private:
-    EventLoop::Port attach_run_loop() override {
-        hooks_runloop_ = std::make_unique<RunLoopHooks>(loop_);
-        return {.wake = [] { RunLoopHooks::wake(); }, .stop = [] { RunLoopHooks::stop_application(); }};
+    EventLoop::RunLoopControl attach_run_loop() override {
+        run_loop_driver_ = std::make_unique<RunLoopDriver>(loop_);
+        return {.wake = [] { RunLoopDriver::wake(); }, .stop = [] { RunLoopDriver::stop_application(); }};
     }
 
     void run_until_stopped() override { [NSApp run]; }
@@ -149,7 +149,7 @@ private:
     // The page posts to WebKit's "ipc" script-message handler itself.
     std::optional<std::string> ipc_forward_js() const override { return std::nullopt; }
 
-    std::unique_ptr<WebViewHandle> create_web_view(NativeWindow& native, const WindowSpec& spec, WebViewHooks hooks,
+    std::unique_ptr<WebViewHandle> create_web_view(NativeWindow& native, const WindowSpec& spec, WebViewSetup hooks,
                                                    const PageEventSink& page_events,
                                                    std::string_view web_origin) override {
         auto& window = static_cast<Window&>(native);
@@ -164,7 +164,7 @@ private:
 
     // The web's Notification API through Notification Center; the window and its web view are
     // looked up each time, so nothing outlives them.
-    void offer_notifications(WebViewHooks& hooks, WindowId window_id, std::string_view web_origin) {
+    void offer_notifications(WebViewSetup& hooks, WindowId window_id, std::string_view web_origin) {
         hooks.notification_permission = notifications_->permission();
         hooks.notification_message = [this](std::string_view text, std::string_view frame_url, bool main_frame) {
             notifications_->heard(text, frame_url, main_frame);
@@ -177,7 +177,7 @@ private:
         };
         page.permission_changed = [this, window_id](NotificationPermission permission) {
             // Every web view in the store is this adapter's.
-            if (auto* view = static_cast<WebViewHost*>(loop_.windows().web_view(window_id)))
+            if (auto* view = static_cast<NativeWebView*>(loop_.windows().web_view(window_id)))
                 view->notification_permission_changed(permission);
         };
         page.present = [this, window_id] {
@@ -209,7 +209,7 @@ private:
     std::shared_ptr<UserNotifications> notifications_ = std::make_shared<UserNotifications>();
     NeskApplicationDelegate* delegate_ = nil;
     // Released in the reverse of this order: the windows (through the core) first.
-    std::unique_ptr<RunLoopHooks> hooks_runloop_;
+    std::unique_ptr<RunLoopDriver> run_loop_driver_;
     std::unique_ptr<SystemThemeObserver> theme_observer_;
     ApplicationCore core_;
 };
@@ -266,7 +266,7 @@ namespace nesk {
 
 std::string_view platform_os_name() { return "macos"; }
 
-int run_application(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks) {
+int run_application(std::shared_ptr<const AppContext> context, EventLoop& loop, StartupHooks hooks) {
     assert_main_thread("The application");
     macos::Application app(std::move(context), loop, std::move(hooks));
     return app.run();

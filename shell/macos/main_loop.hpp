@@ -11,14 +11,14 @@
 
 namespace nesk::macos {
 
-class RunLoopHooks {
+class RunLoopDriver {
 public:
     // Installs the observers, source and timer on the main run loop, in its common modes. Main
     // thread only.
-    explicit RunLoopHooks(EventLoop& loop);
-    ~RunLoopHooks();
-    RunLoopHooks(const RunLoopHooks&) = delete;
-    RunLoopHooks& operator=(const RunLoopHooks&) = delete;
+    explicit RunLoopDriver(EventLoop& loop);
+    ~RunLoopDriver();
+    RunLoopDriver(const RunLoopDriver&) = delete;
+    RunLoopDriver& operator=(const RunLoopDriver&) = delete;
 
     // Wakes a sleeping main run loop; safe from any thread, at any time of the process.
     static void wake();

@@ -30,7 +30,7 @@ void perform_nothing(void*) {}
 
 }  // namespace
 
-struct RunLoopHooks::State {
+struct RunLoopDriver::State {
     EventLoop& loop;
     CFRunLoopObserverRef after_wake = nullptr;
     CFRunLoopObserverRef before_sleep = nullptr;
@@ -50,12 +50,12 @@ struct RunLoopHooks::State {
 namespace {
 
 void on_after_wake(CFRunLoopObserverRef, CFRunLoopActivity, void* info) {
-    auto* state = static_cast<RunLoopHooks::State*>(info);
+    auto* state = static_cast<RunLoopDriver::State*>(info);
     from_toolkit([&] { state->loop.after_wake(); });
 }
 
 void on_before_sleep(CFRunLoopObserverRef, CFRunLoopActivity, void* info) {
-    auto* state = static_cast<RunLoopHooks::State*>(info);
+    auto* state = static_cast<RunLoopDriver::State*>(info);
     from_toolkit([&] {
         state->loop.before_sleep();
         state->rearm_timer();
@@ -67,7 +67,7 @@ void on_timer(CFRunLoopTimerRef, void*) {}
 
 }  // namespace
 
-RunLoopHooks::RunLoopHooks(EventLoop& loop) : state_(std::make_unique<State>(loop)) {
+RunLoopDriver::RunLoopDriver(EventLoop& loop) : state_(std::make_unique<State>(loop)) {
     assert_main_thread("The run-loop hooks");
     CFRunLoopRef main = CFRunLoopGetMain();
 
@@ -96,7 +96,7 @@ RunLoopHooks::RunLoopHooks(EventLoop& loop) : state_(std::make_unique<State>(loo
     CFRunLoopAddTimer(main, state_->timer, kCFRunLoopCommonModes);
 }
 
-RunLoopHooks::~RunLoopHooks() {
+RunLoopDriver::~RunLoopDriver() {
     for (CFRunLoopObserverRef observer : {state_->after_wake, state_->before_sleep}) {
         CFRunLoopObserverInvalidate(observer);
         CFRelease(observer);
@@ -105,12 +105,12 @@ RunLoopHooks::~RunLoopHooks() {
     CFRelease(state_->timer);
 }
 
-void RunLoopHooks::wake() {
+void RunLoopDriver::wake() {
     if (CFRunLoopSourceRef source = g_wake_source.load()) CFRunLoopSourceSignal(source);
     CFRunLoopWakeUp(CFRunLoopGetMain());
 }
 
-void RunLoopHooks::stop_application() {
+void RunLoopDriver::stop_application() {
     NSApplication* app = NSApp;
     [app stop:nil];
     NSEvent* nudge = [NSEvent otherEventWithType:NSEventTypeApplicationDefined
@@ -125,7 +125,7 @@ void RunLoopHooks::stop_application() {
     if (nudge) [app postEvent:nudge atStart:YES];
 }
 
-void RunLoopHooks::fire_now() {
+void RunLoopDriver::fire_now() {
     state_->armed_for.reset();
     CFRunLoopTimerSetNextFireDate(state_->timer, std::numeric_limits<double>::lowest());
 }

@@ -14,7 +14,7 @@
 
 namespace nesk::macos {
 
-class WebViewHost : public WebViewHandle {
+class NativeWebView : public WebViewHandle {
 public:
     // The web view; it fills its window's content.
     virtual NSView* view() const = 0;
@@ -26,7 +26,7 @@ public:
 // Drag events go to `page_events` as events of `window_label`, through `loop`; camera and
 // microphone are granted only to `web_origin` (see shell/apple/media_capture.hpp). Main thread only;
 // throws std::runtime_error.
-std::unique_ptr<WebViewHost> create_web_view(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks,
+std::unique_ptr<NativeWebView> create_web_view(NSWindow* window, const WindowSpec& spec, WebViewSetup hooks,
                                              EventLoop& loop, PageEventSink page_events, std::string_view window_label,
                                              std::string_view web_origin);
 

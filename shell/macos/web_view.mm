@@ -23,7 +23,7 @@
 #include "shell/app/web_view_settings.hpp"
 
 namespace nesk::macos {
-class Host;
+class EngineView;
 }
 
 // What each of the web view's delegates starts from: a weak reference to its host. The engine
@@ -31,9 +31,9 @@ class Host;
 // on its own. A callback that found its host keeps it alive until it returns.
 @interface NeskHostDelegate : NSObject {
 @protected
-    std::weak_ptr<nesk::macos::Host> _host;
+    std::weak_ptr<nesk::macos::EngineView> _host;
 }
-- (instancetype)initWithHost:(std::weak_ptr<nesk::macos::Host>)host;
+- (instancetype)initWithHost:(std::weak_ptr<nesk::macos::EngineView>)host;
 @end
 
 @interface NeskNavigationDelegate : NeskHostDelegate <WKNavigationDelegate>
@@ -121,16 +121,16 @@ NSColor* ns_color(const Color& c) {
 }  // namespace
 
 // The web view and what its delegates reach. Shared: the window store owns it through a
-// SharedHost, and each delegate or view callback holds it only while it runs.
-class Host final : public std::enable_shared_from_this<Host> {
+// EngineViewOwner, and each delegate or view callback holds it only while it runs.
+class EngineView final : public std::enable_shared_from_this<EngineView> {
 public:
-    Host() = default;
-    ~Host() { release(); }
-    Host(const Host&) = delete;
-    Host& operator=(const Host&) = delete;
+    EngineView() = default;
+    ~EngineView() { release(); }
+    EngineView(const EngineView&) = delete;
+    EngineView& operator=(const EngineView&) = delete;
 
     // Builds the web view as the whole content of `window` and starts loading the spec's URL.
-    void build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks, EventLoop& loop,
+    void build(NSWindow* window, const WindowSpec& spec, WebViewSetup hooks, EventLoop& loop,
                PageEventSink page_events, std::string_view window_label, std::string_view web_origin);
     // Detaches the web view from its window and its delegates; the engine may still call them.
     void release();
@@ -187,12 +187,12 @@ private:
 };
 
 // What the window store owns: the host, released when the window's web view goes.
-class SharedHost final : public WebViewHost {
+class EngineViewOwner final : public NativeWebView {
 public:
-    explicit SharedHost(std::shared_ptr<Host> host) : host_(std::move(host)) {}
-    ~SharedHost() override { host_->release(); }
-    SharedHost(const SharedHost&) = delete;
-    SharedHost& operator=(const SharedHost&) = delete;
+    explicit EngineViewOwner(std::shared_ptr<EngineView> host) : host_(std::move(host)) {}
+    ~EngineViewOwner() override { host_->release(); }
+    EngineViewOwner(const EngineViewOwner&) = delete;
+    EngineViewOwner& operator=(const EngineViewOwner&) = delete;
 
     NSView* view() const override { return host_->view(); }
     void notification_permission_changed(NotificationPermission permission) override {
@@ -203,19 +203,19 @@ public:
     std::optional<std::string> current_url() const override { return host_->current_url(); }
 
 private:
-    std::shared_ptr<Host> host_;
+    std::shared_ptr<EngineView> host_;
 };
 
-void Host::build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks, EventLoop& loop,
+void EngineView::build(NSWindow* window, const WindowSpec& spec, WebViewSetup hooks, EventLoop& loop,
                  PageEventSink page_events, std::string_view window_label, std::string_view web_origin) {
     controller_.emplace(loop, std::move(page_events),
-                        WebViewController::Setup{std::string(window_label), std::string(web_origin),
+                        WebViewController::Options{std::string(window_label), std::string(web_origin),
                                                  spec.dragDropEnabled, PageMessageRoute::Direct},
                         hooks, [this](const std::string& script) {
                             [web_view_ evaluateJavaScript:ns_string(script) completionHandler:nil];
                         });
     init_scripts_ = std::move(hooks.init_scripts);
-    const std::weak_ptr<Host> self = weak_from_this();
+    const std::weak_ptr<EngineView> self = weak_from_this();
 
     WKWebViewConfiguration* configuration = [[WKWebViewConfiguration alloc] init];
     configuration.websiteDataStore = data_store_for(spec);
@@ -262,7 +262,7 @@ void Host::build(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks, E
     activate_application();
 }
 
-void Host::place_in(NSWindow* window, const WindowSpec& spec) {
+void EngineView::place_in(NSWindow* window, const WindowSpec& spec) {
     if ([window respondsToSelector:@selector(setTitlebarSeparatorStyle:)]) {
         if (@available(macOS 11.0, *)) window.titlebarSeparatorStyle = NSTitlebarSeparatorStyleNone;
     }
@@ -280,7 +280,7 @@ void Host::place_in(NSWindow* window, const WindowSpec& spec) {
     [window makeFirstResponder:web_view_];
 }
 
-void Host::release() {
+void EngineView::release() {
     if (web_view_) {
         [web_view_ stopLoading];
         web_view_.navigationDelegate = nil;
@@ -297,7 +297,7 @@ void Host::release() {
 
 @implementation NeskHostDelegate
 
-- (instancetype)initWithHost:(std::weak_ptr<nesk::macos::Host>)host {
+- (instancetype)initWithHost:(std::weak_ptr<nesk::macos::EngineView>)host {
     if ((self = [super init])) _host = std::move(host);
     return self;
 }
@@ -441,18 +441,18 @@ void Host::release() {
 
 namespace nesk::macos {
 
-std::unique_ptr<WebViewHost> create_web_view(NSWindow* window, const WindowSpec& spec, WebViewHooks hooks,
+std::unique_ptr<NativeWebView> create_web_view(NSWindow* window, const WindowSpec& spec, WebViewSetup hooks,
                                              EventLoop& loop, PageEventSink page_events, std::string_view window_label,
                                              std::string_view web_origin) {
     if (!on_main_thread()) throw std::runtime_error("the web view can only be created on the main thread");
-    auto host = std::make_shared<Host>();
+    auto host = std::make_shared<EngineView>();
     try {
         host->build(window, spec, std::move(hooks), loop, std::move(page_events), window_label, web_origin);
     } catch (...) {
         host->release();
         throw;
     }
-    return std::make_unique<SharedHost>(std::move(host));
+    return std::make_unique<EngineViewOwner>(std::move(host));
 }
 
 void activate_application() {

@@ -8,7 +8,7 @@
 namespace nesk::bridge {
 namespace {
 
-std::shared_ptr<ModuleRegistry> standard_modules(std::shared_ptr<ChannelDataQueue> queue = make_bridge_state()) {
+std::shared_ptr<ModuleRegistry> standard_modules(std::shared_ptr<ChannelDataQueue> queue = make_channel_data_queue()) {
     auto modules = std::make_shared<ModuleRegistry>();
     EXPECT_FALSE(register_builtin_modules(*modules));
     EXPECT_FALSE(register_channel_module(*modules, std::move(queue)));
@@ -28,7 +28,7 @@ std::string error_text(const std::optional<BridgeReply>& reply) {
 }
 
 TEST(Dispatch, ProgramPolicyRefusesEverythingButTheChannelFetch) {
-    auto queue = make_bridge_state();
+    auto queue = make_channel_data_queue();
     Dispatcher d(testing::test_key(), access::build_access_policy(), standard_modules(queue));
     struct Case {
         std::string command;
@@ -58,7 +58,7 @@ TEST(Dispatch, ProgramPolicyRefusesEverythingButTheChannelFetch) {
 }
 
 TEST(Dispatch, ChannelFetchHandsOverAQueuedBodyOnce) {
-    auto queue = make_bridge_state();
+    auto queue = make_channel_data_queue();
     Dispatcher d(testing::test_key(), access::build_access_policy(), standard_modules(queue));
     std::uint32_t id = queue->push(RawBytes{1, 2, 3});
     auto fetch = request("plugin:__SHELL_CHANNEL__|fetch", testing::kRemoteOrigin,
@@ -106,7 +106,7 @@ TEST(Dispatch, WrongKeyGetsNoAnswerAndOneLineWithoutKeys) {
 TEST(ModuleRegistry, RegistersInOrderAndRefusesDuplicates) {
     ModuleRegistry m;
     ASSERT_FALSE(register_builtin_modules(m));
-    ASSERT_FALSE(register_channel_module(m, make_bridge_state()));
+    ASSERT_FALSE(register_channel_module(m, make_channel_data_queue()));
     EXPECT_EQ(m.names(), (std::vector<std::string>{"path", "event", "window", "webview", "app", "resources", "image",
                                                    "menu", "__SHELL_CHANNEL__"}));
     auto error = register_builtin_modules(m);

@@ -55,7 +55,7 @@ protected:
     }
 
     // Builds the web view of window "main", which the caller places.
-    void build_web_view(WebViewHooks hooks, const WindowSpec& spec = packaged_page(),
+    void build_web_view(WebViewSetup hooks, const WindowSpec& spec = packaged_page(),
                         std::string_view web_origin = "shell://localhost/", PageEventSink page_events = {}) {
         if (!page_events) page_events = [](const PageEvent&) {};
         host_ = create_web_view(window_, spec, std::move(hooks), loop_, std::move(page_events), "main",
@@ -63,7 +63,7 @@ protected:
     }
 
     // Builds the web view as the window's whole content and shows the window.
-    void show_web_view(WebViewHooks hooks, const WindowSpec& spec = packaged_page(),
+    void show_web_view(WebViewSetup hooks, const WindowSpec& spec = packaged_page(),
                        std::string_view web_origin = "shell://localhost/", PageEventSink page_events = {}) {
         build_web_view(std::move(hooks), spec, web_origin, std::move(page_events));
         gtk_container_add(GTK_CONTAINER(window_), host_->widget());
@@ -108,7 +108,7 @@ protected:
 
     EventLoop loop_;
     GtkWindow* window_ = nullptr;
-    std::unique_ptr<WebViewHost> host_;
+    std::unique_ptr<NativeWebView> host_;
     std::map<std::string, std::string> reports_;
 
 private:

@@ -36,7 +36,7 @@ protected:
     }
 
     void start(const std::string& page) {
-        WebViewHooks hooks;
+        WebViewSetup hooks;
         hooks.schemes.push_back({"shell", [page](HttpRequest, const BodyReader&, SchemeResponder respond) {
                                      HttpResponse r;
                                      r.add_header("Content-Type", "text/html");

@@ -47,7 +47,7 @@ protected:
             test_key(), access::build_access_policy(), modules,
             [this](std::string_view label) -> WebViewHandle* { return label == "main" ? host_.get() : nullptr; },
             "linux");
-        WebViewHooks hooks;
+        WebViewSetup hooks;
         hooks.schemes.push_back({"shell", [this](HttpRequest request, const BodyReader&, SchemeResponder respond) {
                                      const std::string path = request.url.substr(std::string("shell://localhost").size());
                                      shell_methods_.push_back(request.method);

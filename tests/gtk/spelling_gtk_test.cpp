@@ -53,7 +53,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped()) return;
-        WebViewHooks hooks;
+        WebViewSetup hooks;
         hooks.schemes.push_back({"shell", [](HttpRequest, const BodyReader&, SchemeResponder respond) {
                                      HttpResponse r;
                                      r.add_header("Content-Type", "text/html");

@@ -21,7 +21,7 @@ protected:
 
     // Shows a packaged page with `body` through `hooks` (whose "shell" scheme serves it, unless
     // the hooks bring their own), then runs the engine until the process ends.
-    [[noreturn]] void run_page(WebViewHooks hooks, const std::string& body) {
+    [[noreturn]] void run_page(WebViewSetup hooks, const std::string& body) {
         if (hooks.schemes.empty()) {
             hooks.schemes.push_back({"shell", [body](HttpRequest, const BodyReader&, SchemeResponder respond) {
                                          HttpResponse r;
@@ -40,11 +40,11 @@ TEST_F(ToolkitGuardInEngine, AThrowingCoreHandlerEndsTheRunWithNesksReport) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct {
         const char* entry;
-        std::function<WebViewHooks()> hooks;
+        std::function<WebViewSetup()> hooks;
     } cases[] = {
         {"a scheme request",
          [] {
-             WebViewHooks hooks;
+             WebViewSetup hooks;
              hooks.schemes.push_back({"shell", [](HttpRequest, const BodyReader&, SchemeResponder) {
                                           throw std::runtime_error("the handler of a scheme request broke");
                                       }});
@@ -52,7 +52,7 @@ TEST_F(ToolkitGuardInEngine, AThrowingCoreHandlerEndsTheRunWithNesksReport) {
          }},
         {"a page message",
          [] {
-             WebViewHooks hooks;
+             WebViewSetup hooks;
              hooks.ipc_message = [](std::string_view, std::string_view) {
                  throw std::runtime_error("the handler of a page message broke");
              };

@@ -37,7 +37,7 @@ protected:
     // every request it is handed and answers reports.
     void start(std::map<std::string, std::string> pages, std::vector<InitScript> scripts = {}) {
         pages_ = std::move(pages);
-        WebViewHooks hooks;
+        WebViewSetup hooks;
         hooks.schemes.push_back({"shell", [this](HttpRequest request, const BodyReader&, SchemeResponder respond) {
                                      std::string path = request.url.substr(std::string("shell://localhost").size());
                                      if (held_paths_.count(path)) {

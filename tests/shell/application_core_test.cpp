@@ -44,7 +44,7 @@ struct FakePlatform final : ApplicationPlatform {
         std::string label;
     };
 
-    EventLoop::Port attach_run_loop() override {
+    EventLoop::RunLoopControl attach_run_loop() override {
         calls.push_back("attach run loop");
         return {.wake = [this] { ++wakes; }, .stop = [this] { calls.push_back("stop"); }};
     }
@@ -73,7 +73,7 @@ struct FakePlatform final : ApplicationPlatform {
         return "forward(message)";
     }
 
-    std::unique_ptr<WebViewHandle> create_web_view(NativeWindow& window, const WindowSpec& spec, WebViewHooks hooks,
+    std::unique_ptr<WebViewHandle> create_web_view(NativeWindow& window, const WindowSpec& spec, WebViewSetup hooks,
                                                    const PageEventSink& page_events,
                                                    std::string_view web_origin) override {
         std::string scripts;
@@ -124,7 +124,7 @@ protected:
         // statements the platform gave.
         hooks.web_view_hooks = [this](const WindowSpec& spec, std::optional<std::string_view> ipc_forward_js) {
             platform.calls.push_back("start-up hooks for " + spec.label);
-            WebViewHooks web;
+            WebViewSetup web;
             web.init_scripts.push_back({spec.label + ":" + std::string(ipc_forward_js.value_or("(none)"))});
             return web;
         };
@@ -136,7 +136,7 @@ protected:
 
     EventLoop loop;
     FakePlatform platform;
-    ShellHooks hooks;
+    StartupHooks hooks;
     std::vector<std::string> page_events;
 };
 

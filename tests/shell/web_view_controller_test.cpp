@@ -31,7 +31,7 @@ protected:
 
     // A controller with every handler the hooks can carry, unless `bare`.
     WebViewController& make(std::string web_origin = kWeb, bool intercepts_drags = true, bool bare = false) {
-        WebViewHooks hooks;
+        WebViewSetup hooks;
         if (!bare) {
             hooks.ipc_message = [this](std::string_view text, std::string_view frame) {
                 heard_.ipc.push_back(std::string(text) + " from " + std::string(frame));
@@ -45,7 +45,7 @@ protected:
         }
         controller_.emplace(
             loop_, [this](const PageEvent& event) { events_.push_back(event); },
-            WebViewController::Setup{"main", std::move(web_origin), intercepts_drags, PageMessageRoute::Relayed}, hooks,
+            WebViewController::Options{"main", std::move(web_origin), intercepts_drags, PageMessageRoute::Relayed}, hooks,
             [this](const std::string& script) { ran_.push_back(script); });
         return *controller_;
     }

@@ -16,12 +16,12 @@
 namespace nesk {
 
 // What start-up plugs into the shell.
-struct ShellHooks {
+struct StartupHooks {
     // Schemes, page-message handler and page scripts of a window's web view; `ipc_forward_js` is
     // the web view's own statements for sending `message` to the "ipc" page-message channel, or
     // none where the page reaches the engine's script-message handler itself (WebKit's
     // window.webkit.messageHandlers.ipc, the page scripts' default).
-    std::function<WebViewHooks(const WindowSpec&, std::optional<std::string_view> ipc_forward_js)> web_view_hooks;
+    std::function<WebViewSetup(const WindowSpec&, std::optional<std::string_view> ipc_forward_js)> web_view_hooks;
     // Receives every page event of every window.
     PageEventSink page_events;
     // Whether a page listens for "shell://close-requested" on that window; one that does keeps
@@ -44,6 +44,6 @@ std::string_view platform_os_name();
 // Runs the application on the main thread: registers it (a second launch in the same session
 // only brings the running window to the front and returns 0), creates the configured windows at
 // launch and runs the platform's main loop until the event loop ends. Returns the exit status.
-int run_application(std::shared_ptr<const AppContext> context, EventLoop& loop, ShellHooks hooks);
+int run_application(std::shared_ptr<const AppContext> context, EventLoop& loop, StartupHooks hooks);
 
 }  // namespace nesk

@@ -1,4 +1,4 @@
-#include "shell/app/application_port.hpp"
+#include "shell/app/application_entry.hpp"
 
 #include "base/url_origin.hpp"
 #include "access/request_origin.hpp"

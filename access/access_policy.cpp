@@ -8,20 +8,17 @@ namespace nesk::access {
 namespace {
 
 bool any_label_matches(const std::vector<LabelGlob>& patterns, std::string_view label) {
-    return std::any_of(patterns.begin(), patterns.end(),
-                       [&](const LabelGlob& glob) { return glob.matches(label); });
+    return std::any_of(patterns.begin(), patterns.end(), [&](const LabelGlob& glob) { return glob.matches(label); });
 }
 
 }  // namespace
 
-AccessPolicy::AccessPolicy(PermissionCatalogue catalogue, GrantTable grants,
-                           bool application_commands_checked)
+AccessPolicy::AccessPolicy(PermissionCatalogue catalogue, GrantTable grants, bool application_commands_checked)
     : catalogue_(std::move(catalogue)),
       grants_(std::move(grants)),
       application_commands_checked_(application_commands_checked) {}
 
-std::optional<std::vector<CommandGrant>> AccessPolicy::check(std::string_view command,
-                                                             std::string_view window_label,
+std::optional<std::vector<CommandGrant>> AccessPolicy::check(std::string_view command, std::string_view window_label,
                                                              std::string_view webview_label,
                                                              const RequestOrigin& origin) const {
     std::lock_guard lock(mutex_);

@@ -19,10 +19,8 @@ public:
 
     // The grants that let `origin` call `command` from these labels, in table order, or none
     // (also when a matching denial exists). Holds the policy's lock for the whole check.
-    std::optional<std::vector<CommandGrant>> check(std::string_view command,
-                                                   std::string_view window_label,
-                                                   std::string_view webview_label,
-                                                   const RequestOrigin& origin) const;
+    std::optional<std::vector<CommandGrant>> check(std::string_view command, std::string_view window_label,
+                                                   std::string_view webview_label, const RequestOrigin& origin) const;
 
     // Whether application commands (no "plugin:" prefix) go through the check at all.
     bool application_commands_checked() const;

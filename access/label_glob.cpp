@@ -9,8 +9,7 @@ namespace nesk::access {
 LabelGlob::LabelGlob(std::string pattern) : pattern_(std::move(pattern)) {}
 
 bool LabelGlob::matches(std::string_view label) const {
-    if (label.find('\0') != std::string_view::npos ||
-        pattern_.find('\0') != std::string::npos) {
+    if (label.find('\0') != std::string_view::npos || pattern_.find('\0') != std::string::npos) {
         return false;
     }
     const std::string text(label);

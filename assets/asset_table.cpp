@@ -35,8 +35,7 @@ std::optional<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::
         }
         std::size_t available_out = kChunk;
         std::uint8_t* next_out = out_buf.data();
-        result = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out,
-                                               &next_out, nullptr);
+        result = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out, &next_out, nullptr);
         out.insert(out.end(), out_buf.data(), next_out);
         if (result == BROTLI_DECODER_RESULT_SUCCESS || result == BROTLI_DECODER_RESULT_ERROR) break;
     }

@@ -24,7 +24,7 @@ struct Part {
 struct Signature {
     std::string_view type;
     Part first;
-    Part second{};                // a further fixed pattern; none when its magic is empty
+    Part second{};                   // a further fixed pattern; none when its magic is empty
     bool (*check)(Bytes) = nullptr;  // what a fixed pattern cannot tell
     Mode mode = Mode::Exact;
 };
@@ -79,13 +79,19 @@ constexpr std::string_view kEbml = "\x1A\x45\xDF\xA3"sv;
 // First match wins, so the order of the groups is part of the behaviour.
 constexpr auto kSignatures = std::to_array<Signature>({
     // Programs, objects and certificates.
-    {"application/x-executable", {0, "\x7F" "ELF"sv}},
+    {"application/x-executable",
+     {0,
+      "\x7F"
+      "ELF"sv}},
     {"application/x-mach-binary", {0, "\xFE\xED\xFA\xCE"sv}},
     {"application/x-mach-binary", {0, "\xFE\xED\xFA\xCF"sv}},
     {"application/x-mach-binary", {0, "\xCE\xFA\xED\xFE"sv}},
     {"application/x-mach-binary", {0, "\xCF\xFA\xED\xFE"sv}},
     {"application/vnd.microsoft.portable-executable", {0, "MZ"sv}},
-    {"application/wasm", {0, "\x00" "asm"sv}},
+    {"application/wasm",
+     {0,
+      "\x00"
+      "asm"sv}},
     {"application/vnd.android.dex", {0, "dex\n"sv}},
     {"application/x-x509-ca-cert", {0, "-----BEGIN CERTIFICATE-----"sv}},
     {"application/pkix-cert", {0, "\x30\x82"sv}, {4, "\x30\x82"sv}},
@@ -155,24 +161,26 @@ constexpr auto kSignatures = std::to_array<Signature>({
     {"application/rtf", {0, "{\\rtf"sv}},
     {"application/postscript", {0, "%!PS-Adobe"sv}},
     {"application/x-ole-storage", {0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv}},
-    {"application/vnd.oasis.opendocument.text", {0, kZip},
-     {30, "mimetypeapplication/vnd.oasis.opendocument.text"sv}},
-    {"application/vnd.oasis.opendocument.spreadsheet", {0, kZip},
+    {"application/vnd.oasis.opendocument.text", {0, kZip}, {30, "mimetypeapplication/vnd.oasis.opendocument.text"sv}},
+    {"application/vnd.oasis.opendocument.spreadsheet",
+     {0, kZip},
      {30, "mimetypeapplication/vnd.oasis.opendocument.spreadsheet"sv}},
-    {"application/vnd.oasis.opendocument.presentation", {0, kZip},
+    {"application/vnd.oasis.opendocument.presentation",
+     {0, kZip},
      {30, "mimetypeapplication/vnd.oasis.opendocument.presentation"sv}},
-    {"application/vnd.openxmlformats-officedocument.wordprocessingml.document", {0, kZip}, {},
-     is_docx},
+    {"application/vnd.openxmlformats-officedocument.wordprocessingml.document", {0, kZip}, {}, is_docx},
     {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", {0, kZip}, {}, is_xlsx},
-    {"application/vnd.openxmlformats-officedocument.presentationml.presentation", {0, kZip}, {},
-     is_pptx},
+    {"application/vnd.openxmlformats-officedocument.presentationml.presentation", {0, kZip}, {}, is_pptx},
     // Archives and compressed files.
     {"application/zip", {0, kZip}},
     {"application/zip", {0, "PK\x05\x06"sv}},
     {"application/zip", {0, "PK\x07\x08"sv}},
     {"application/gzip", {0, "\x1F\x8B"sv}},
     {"application/x-bzip2", {0, "BZh"sv}},
-    {"application/x-xz", {0, "\xFD" "7zXZ\x00"sv}},
+    {"application/x-xz",
+     {0,
+      "\xFD"
+      "7zXZ\x00"sv}},
     {"application/x-7z-compressed", {0, "7z\xBC\xAF\x27\x1C"sv}},
     {"application/vnd.rar", {0, "Rar!\x1A\x07"sv}},
     {"application/x-tar", {257, "ustar"sv}},
@@ -217,7 +225,8 @@ std::size_t text_start(Bytes b) {
 
 bool markup_at(Bytes b, std::size_t start, std::string_view tag) {
     if (b.size() - start <= tag.size()) return false;  // the terminating byte must be there too
-    if (!ascii_iequals(std::string_view(reinterpret_cast<const char*>(b.data()) + start, tag.size()), tag)) return false;
+    if (!ascii_iequals(std::string_view(reinterpret_cast<const char*>(b.data()) + start, tag.size()), tag))
+        return false;
     const std::uint8_t end = b[start + tag.size()];
     return end == ' ' || end == '>';
 }

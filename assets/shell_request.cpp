@@ -90,8 +90,7 @@ std::string_view content_type_for_extension(std::string_view path) {
     return "text/html";
 }
 
-HttpResponse answer_shell_request(const AssetTable& table, std::string_view request_url,
-                                  std::string_view window_origin,
+HttpResponse answer_shell_request(const AssetTable& table, std::string_view request_url, std::string_view window_origin,
                                   std::span<const HttpHeader> extra_headers) {
     std::string_view text = request_url.substr(0, request_url.find_first_of("?#"));
     std::string_view raw_path = text.starts_with(kPrefix) ? text.substr(kPrefix.size()) : std::string_view{};

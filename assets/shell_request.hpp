@@ -12,8 +12,7 @@ namespace nesk::assets {
 // The answer to one request for `request_url`: status 200 with the asset, or 500 with a plain
 // text reason. `extra_headers` come first, in order, then "Access-Control-Allow-Origin" with
 // `window_origin`, then "Content-Type". Every answer carries "Access-Control-Allow-Origin".
-HttpResponse answer_shell_request(const AssetTable& table, std::string_view request_url,
-                                  std::string_view window_origin,
+HttpResponse answer_shell_request(const AssetTable& table, std::string_view request_url, std::string_view window_origin,
                                   std::span<const HttpHeader> extra_headers);
 
 // The media type for a request path by its extension alone (text after the last ".", or the

@@ -29,22 +29,19 @@ HttpResponse failed(const Binding& b) {
 
 SchemeHandler make_shell_scheme_handler(const AssetTable& table, std::string window_origin,
                                         std::vector<HttpHeader> extra_headers) {
-    auto binding = std::make_shared<const Binding>(
-        Binding{&table, std::move(window_origin), std::move(extra_headers)});
+    auto binding = std::make_shared<const Binding>(Binding{&table, std::move(window_origin), std::move(extra_headers)});
     // The request's body is never read: the answer depends on its address alone.
     return [binding](HttpRequest request, const BodyReader&, SchemeResponder respond) {
-        WorkerPool::shared().post(
-            [binding, url = std::move(request.url), respond = std::move(respond)] {
-                HttpResponse response;
-                try {
-                    response = answer_shell_request(*binding->table, url, binding->window_origin,
-                                                    binding->extra_headers);
-                } catch (...) {
-                    // Out of memory while decompressing: the page still gets its one answer.
-                    response = failed(*binding);
-                }
-                respond(std::move(response));
-            });
+        WorkerPool::shared().post([binding, url = std::move(request.url), respond = std::move(respond)] {
+            HttpResponse response;
+            try {
+                response = answer_shell_request(*binding->table, url, binding->window_origin, binding->extra_headers);
+            } catch (...) {
+                // Out of memory while decompressing: the page still gets its one answer.
+                response = failed(*binding);
+            }
+            respond(std::move(response));
+        });
     };
 }
 

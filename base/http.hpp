@@ -47,9 +47,7 @@ public:
     // Headers many answers share, from a table that lives for the whole run; they come first.
     void set_shared_headers(std::span<const HttpHeader> shared) { shared_headers_ = shared; }
     // This answer's own headers, after the shared ones, in the order they are added.
-    void add_header(std::string name, std::string value) {
-        headers_.push_back({std::move(name), std::move(value)});
-    }
+    void add_header(std::string name, std::string value) { headers_.push_back({std::move(name), std::move(value)}); }
 
     const std::string* header(std::string_view name) const {
         const std::string* shared = find_header(shared_headers_, name);

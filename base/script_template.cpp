@@ -34,9 +34,9 @@ void append_json_parse_expression(std::string& out, std::string_view json_text) 
 }
 
 std::size_t json_parse_expression_size(std::string_view json_text) {
-    return json_text.size() + 14 + static_cast<std::size_t>(std::count_if(json_text.begin(), json_text.end(), [](char c) {
-               return c == '\\' || c == '\'';
-           }));
+    return json_text.size() + 14 +
+           static_cast<std::size_t>(
+               std::count_if(json_text.begin(), json_text.end(), [](char c) { return c == '\\' || c == '\''; }));
 }
 
 }  // namespace
@@ -63,7 +63,8 @@ ScriptTemplate::ScriptTemplate(std::string_view text) {
             pos = open + 1;
             continue;
         }
-        if (open > literal_from) pieces_.push_back({Piece::Kind::Literal, text.substr(literal_from, open - literal_from), {}});
+        if (open > literal_from)
+            pieces_.push_back({Piece::Kind::Literal, text.substr(literal_from, open - literal_from), {}});
         const std::size_t end = close + kClose.size();
         pieces_.push_back({kind, text.substr(open, end - open), name});
         literal_from = pos = end;
@@ -114,7 +115,8 @@ std::string ScriptTemplate::render(std::span<const ScriptValue> values) const {
         }
         const ScriptValue* value = find_value(values, piece.name);
         if (value == nullptr)
-            throw std::logic_error("a page script template has a placeholder without a value: " + std::string(piece.name));
+            throw std::logic_error("a page script template has a placeholder without a value: " +
+                                   std::string(piece.name));
         used |= std::uint64_t{1} << (value - values.data());
         size += piece.kind == Piece::Kind::Json ? json_parse_expression_size(value->text) : value->text.size();
     }

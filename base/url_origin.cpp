@@ -12,8 +12,8 @@
 namespace nesk {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::uint16_t>, 5> kTupleSchemes{{
-    {"http", 80}, {"https", 443}, {"ws", 80}, {"wss", 443}, {"ftp", 21}}};
+constexpr std::array<std::pair<std::string_view, std::uint16_t>, 5> kTupleSchemes{
+    {{"http", 80}, {"https", 443}, {"ws", 80}, {"wss", 443}, {"ftp", 21}}};
 
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
     for (const auto& [known, port] : kTupleSchemes)

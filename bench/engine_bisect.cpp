@@ -55,19 +55,19 @@ using namespace nesk;
 
 // In the order they are added; each step keeps every item before it.
 enum Item : int {
-    kSandbox = 1,       // the web content sandbox, with NESK's environment for web processes
-    kDataManager,       // a website data manager with NESK's data and cache folders
-    kCookies,           // persistent cookies (SQLite), after the store check
-    kPageScripts,       // the user content manager: every page script NESK adds, and the relays
-    kSchemes,           // the "shell" scheme beside bench://, both registered as NESK registers them
-    kSpelling,          // spell checking, switched on once the first load has ended
-    kNotifications,     // notification permissions at start, and the settled-permission script
-    kSettings,          // NESK's web view settings
-    kApplication,       // a GtkApplication registered on the session bus; the accessibility bus woken
-    kMainLoopSource,    // NESK's event loop hooked into the main loop
-    kBodyReader,        // the POST body read through NESK's body reader
-    kSchemeTasks,       // bench:// served through NESK's scheme tasks (request, answer, headers)
-    kDelegates,         // the web view's delegates: navigation, page UI, buttons, drags, notifications
+    kSandbox = 1,     // the web content sandbox, with NESK's environment for web processes
+    kDataManager,     // a website data manager with NESK's data and cache folders
+    kCookies,         // persistent cookies (SQLite), after the store check
+    kPageScripts,     // the user content manager: every page script NESK adds, and the relays
+    kSchemes,         // the "shell" scheme beside bench://, both registered as NESK registers them
+    kSpelling,        // spell checking, switched on once the first load has ended
+    kNotifications,   // notification permissions at start, and the settled-permission script
+    kSettings,        // NESK's web view settings
+    kApplication,     // a GtkApplication registered on the session bus; the accessibility bus woken
+    kMainLoopSource,  // NESK's event loop hooked into the main loop
+    kBodyReader,      // the POST body read through NESK's body reader
+    kSchemeTasks,     // bench:// served through NESK's scheme tasks (request, answer, headers)
+    kDelegates,       // the web view's delegates: navigation, page UI, buttons, drags, notifications
     kItemCount,
 };
 
@@ -120,7 +120,8 @@ std::vector<std::uint8_t> read_in_process(WebKitURISchemeRequest* request) {
     if (GInputStream* in = webkit_uri_scheme_request_get_http_body(request)) {
         guint8 chunk[16384];
         gssize n;
-        while ((n = g_input_stream_read(in, chunk, sizeof chunk, nullptr, nullptr)) > 0) body.insert(body.end(), chunk, chunk + n);
+        while ((n = g_input_stream_read(in, chunk, sizeof chunk, nullptr, nullptr)) > 0)
+            body.insert(body.end(), chunk, chunk + n);
         g_object_unref(in);
     }
     return body;
@@ -129,7 +130,8 @@ std::vector<std::uint8_t> read_in_process(WebKitURISchemeRequest* request) {
 void on_bench(WebKitURISchemeRequest* request, gpointer) {
     const char* method = webkit_uri_scheme_request_get_http_method(request);
     if (method == nullptr || std::strcmp(method, "POST") != 0) {
-        webkit_uri_scheme_request_finish_error(request, g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED, "POST only"));
+        webkit_uri_scheme_request_finish_error(request,
+                                               g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED, "POST only"));
         return;
     }
     if (!on(kBodyReader)) return answer_raw(request, read_in_process(request));
@@ -181,7 +183,8 @@ Run g_run;
 const std::string& identifier() { return g_run.context->identity.identifier; }
 
 gtk::GlibPtr<WebKitWebContext> make_context() {
-    if (!on(kDataManager)) return gtk::GlibPtr<WebKitWebContext>(WEBKIT_WEB_CONTEXT(g_object_ref(webkit_web_context_get_default())));
+    if (!on(kDataManager))
+        return gtk::GlibPtr<WebKitWebContext>(WEBKIT_WEB_CONTEXT(g_object_ref(webkit_web_context_get_default())));
     const DataStoreChoice choice = choose_data_store(*g_run.spec);
     if (auto problem = prepare_data_folders(
             web_data_folders(choice, g_get_user_data_dir(), g_get_user_cache_dir(), identifier()))) {
@@ -225,7 +228,8 @@ void build_web_view(GtkWindow* window) {
         webkit_security_manager_register_uri_scheme_as_secure(security, "bench");
         if (on(kSchemes)) {
             std::vector<SchemeRegistration> schemes;
-            schemes.push_back({"shell", assets::make_shell_scheme_handler(assets::packaged_assets(), r.web_origin, {})});
+            schemes.push_back(
+                {"shell", assets::make_shell_scheme_handler(assets::packaged_assets(), r.web_origin, {})});
             r.schemes = gtk::SchemeTasks::install(r.web_context.get(), std::move(schemes), *r.loop);
         }
     }
@@ -248,22 +252,20 @@ void build_web_view(GtkWindow* window) {
     // The bare shell's own handler, which its other page kinds use.
     webkit_user_content_manager_register_script_message_handler_with_reply(r.content.get(), "echo", nullptr);
 
-    gtk::GlibPtr<WebKitSettings> settings =
-        on(kSettings) ? gtk::make_web_view_settings(*r.spec, false)
-                      : gtk::GlibPtr<WebKitSettings>(webkit_settings_new());
-    r.view = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", r.web_context.get(),
-                                                            "user-content-manager", r.content.get(), "settings",
-                                                            settings.get(), nullptr)));
+    gtk::GlibPtr<WebKitSettings> settings = on(kSettings) ? gtk::make_web_view_settings(*r.spec, false)
+                                                          : gtk::GlibPtr<WebKitSettings>(webkit_settings_new());
+    r.view = WEBKIT_WEB_VIEW(
+        g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", r.web_context.get(), "user-content-manager",
+                                       r.content.get(), "settings", settings.get(), nullptr)));
     if (on(kSpelling)) g_signal_connect(r.view, "load-changed", G_CALLBACK(on_first_load), nullptr);
     if (on(kDelegates)) {
         WebViewSetup hooks;
-        r.controller.emplace(*r.loop, PageEventSink{},
-                             WebViewController::Options{"main", r.web_origin, true, PageMessageRoute::Relayed}, hooks,
-                             [](const std::string& script) {
-                                 webkit_web_view_evaluate_javascript(g_run.view, script.c_str(),
-                                                                     static_cast<gssize>(script.size()), nullptr,
-                                                                     nullptr, nullptr, nullptr, nullptr);
-                             });
+        r.controller.emplace(
+            *r.loop, PageEventSink{}, WebViewController::Options{"main", r.web_origin, true, PageMessageRoute::Relayed},
+            hooks, [](const std::string& script) {
+                webkit_web_view_evaluate_javascript(g_run.view, script.c_str(), static_cast<gssize>(script.size()),
+                                                    nullptr, nullptr, nullptr, nullptr, nullptr);
+            });
         r.navigation.emplace(r.web_context.get(), r.view, *r.controller);
         r.page_ui.emplace(window, r.view, *r.controller);
         r.history_buttons.emplace(r.view, *r.controller);
@@ -316,8 +318,8 @@ int main(int argc, char** argv) {
     script_settings.freeze_object_prototype = r.context->config.security.freezeObjectPrototype;
     script_settings.plugin_global_scripts = r.context->pluginGlobalScripts;
     r.page_bridge = std::make_unique<bridge::Bridge>(
-        bridge::BridgeKey::generate(), r.context->access, modules, [](std::string_view) -> WebViewHandle* { return nullptr; },
-        "linux", std::move(script_settings));
+        bridge::BridgeKey::generate(), r.context->access, modules,
+        [](std::string_view) -> WebViewHandle* { return nullptr; }, "linux", std::move(script_settings));
 
     if (on(kSandbox)) gtk::begin_web_content_sandbox(identifier());
     if (on(kMainLoopSource)) {
@@ -326,7 +328,8 @@ int main(int argc, char** argv) {
         r.loop->launch_finished();
     }
     if (on(kApplication)) {
-        gtk::GlibPtr<GtkApplication> application(gtk_application_new("chat.nesk.bench-bisect", G_APPLICATION_NON_UNIQUE));
+        gtk::GlibPtr<GtkApplication> application(
+            gtk_application_new("chat.nesk.bench-bisect", G_APPLICATION_NON_UNIQUE));
         g_object_set(application.get(), "register-session", TRUE, nullptr);
         g_signal_connect(application.get(), "activate", G_CALLBACK(on_activate), nullptr);
         g_application_register(G_APPLICATION(application.get()), nullptr, nullptr);

@@ -10,8 +10,8 @@ constexpr const char* kOrigin = "https://app.nesk-messenger.chat";
 
 void BM_ShellRequestRoot(benchmark::State& state) {
     for (auto _ : state) {
-        auto response = nesk::assets::answer_shell_request(nesk::assets::packaged_assets(),
-                                                           "shell://localhost/", kOrigin, {});
+        auto response =
+            nesk::assets::answer_shell_request(nesk::assets::packaged_assets(), "shell://localhost/", kOrigin, {});
         benchmark::DoNotOptimize(response);
     }
 }
@@ -20,8 +20,8 @@ BENCHMARK(BM_ShellRequestRoot);
 // A deep path misses three candidates before the index page answers.
 void BM_ShellRequestFallback(benchmark::State& state) {
     for (auto _ : state) {
-        auto response = nesk::assets::answer_shell_request(
-            nesk::assets::packaged_assets(), "shell://localhost/app/deep/chunk.js?v=3#x", kOrigin, {});
+        auto response = nesk::assets::answer_shell_request(nesk::assets::packaged_assets(),
+                                                           "shell://localhost/app/deep/chunk.js?v=3#x", kOrigin, {});
         benchmark::DoNotOptimize(response);
     }
 }

@@ -37,8 +37,8 @@ public:
 
     // Serves one "ipc" scheme request; `respond` is called at most once, and never for a
     // request with a wrong key. `read_body` is called only once every header has passed.
-    void handle_scheme_request(std::string_view webview_label, const HttpRequest& request,
-                               const BodyReader& read_body, const SchemeResponder& respond);
+    void handle_scheme_request(std::string_view webview_label, const HttpRequest& request, const BodyReader& read_body,
+                               const SchemeResponder& respond);
 
     // Serves one text posted to the "ipc" page-message channel by the frame at `frame_url`;
     // answers by evaluating a script in that web view.

@@ -52,9 +52,8 @@ void Channel::send(const BridgeBody& body) {
     // Larger bodies wait in the queue until the page fetches them by the queue's id.
     static const ScriptTemplate fetch = ScriptTemplate::expression(scripts::channel_fetch);
     const std::string queued = std::to_string(queue_->push(body));
-    evaluate_(fetch.render({{"command", kChannelFetchCommand},
-                            {"queue_id", queued},
-                            {"deliver", message_call(id_, "response", index)}}));
+    evaluate_(fetch.render(
+        {{"command", kChannelFetchCommand}, {"queue_id", queued}, {"deliver", message_call(id_, "response", index)}}));
 }
 
 }  // namespace nesk::bridge

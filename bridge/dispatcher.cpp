@@ -62,8 +62,8 @@ std::optional<BridgeReply> Dispatcher::dispatch(const BridgeRequest& request, st
         module_command_name = bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1);
     }
 
-    const bool checked = origin.kind == RequestOrigin::Kind::Remote || module_command ||
-                         policy_->application_commands_checked();
+    const bool checked =
+        origin.kind == RequestOrigin::Kind::Remote || module_command || policy_->application_commands_checked();
     if (checked && command != kChannelFetchCommand && !grants) {
         return refusal("Command ", command, " not allowed by ACL");
     }

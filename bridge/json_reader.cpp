@@ -95,9 +95,20 @@ JsonReader::Kind JsonReader::peek() {
         case '{': return Kind::Object;
         case '[': return Kind::Array;
         case '"': return Kind::String;
-        case 't': case 'f': case 'n': return Kind::Literal;
-        case '-': case '0': case '1': case '2': case '3': case '4':
-        case '5': case '6': case '7': case '8': case '9': return Kind::Number;
+        case 't':
+        case 'f':
+        case 'n': return Kind::Literal;
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9': return Kind::Number;
         default: return Kind::Invalid;
     }
 }
@@ -225,8 +236,7 @@ bool JsonReader::skip_value() {
             case Kind::Literal:
                 if (!scan_literal()) return false;
                 break;
-            case Kind::Invalid:
-                return fail(at_ >= text_.size() ? "unexpected end of text" : "expected a value");
+            case Kind::Invalid: return fail(at_ >= text_.size() ? "unexpected end of text" : "expected a value");
         }
         // A value has ended: close containers until another value is due.
         for (;;) {

@@ -103,7 +103,8 @@ void read_options(JsonReader& reader, Members& m) {
             }
         } else if (name == "customProtocolIpcBlocked") {
             std::string_view word;
-            m.blocked_wrong = !(reader.peek() == JsonReader::Kind::Literal && reader.read_literal(word) && word != "null");
+            m.blocked_wrong =
+                !(reader.peek() == JsonReader::Kind::Literal && reader.read_literal(word) && word != "null");
             if (m.blocked_wrong && !reader.failed() && word.empty()) reader.skip_value();
         } else {
             reader.skip_value();
@@ -152,7 +153,8 @@ std::variant<BridgeRequest, UnreadableMessage> parse_page_message(std::string_vi
     if (m.callback == Members::State::Present && m.error == Members::State::Present) answer_to = m.error_id;
     auto refuse = [&](std::string description) { return UnreadableMessage{std::move(description), answer_to}; };
     using State = Members::State;
-    if (m.cmd != State::Present) return refuse(m.cmd == State::Missing ? missing("cmd") : wrong_type("cmd", "a string"));
+    if (m.cmd != State::Present)
+        return refuse(m.cmd == State::Missing ? missing("cmd") : wrong_type("cmd", "a string"));
     for (auto [member, state] : {std::pair{"callback", m.callback}, std::pair{"error", m.error}}) {
         if (state != State::Present) {
             return refuse(state == State::Missing ? missing(member) : wrong_type(member, "an unsigned 32-bit number"));
@@ -200,8 +202,8 @@ std::string run_callback_call(std::uint32_t id, std::string_view value) {
     static const ScriptTemplate call = ScriptTemplate::expression(scripts::run_callback);
     char digits[10];
     const auto written = std::to_chars(std::begin(digits), std::end(digits), id);
-    return call.render({{"id", std::string_view(digits, static_cast<std::size_t>(written.ptr - digits))},
-                        {"value", value}});
+    return call.render(
+        {{"id", std::string_view(digits, static_cast<std::size_t>(written.ptr - digits))}, {"value", value}});
 }
 
 std::string run_callback_script(std::uint32_t id, std::string_view json_text) {

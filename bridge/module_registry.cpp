@@ -57,7 +57,8 @@ std::optional<std::string> ModuleRegistry::add(std::shared_ptr<Module> module) {
 std::optional<std::string> ModuleRegistry::initialise_all() {
     std::lock_guard lock(mutex_);
     for (const auto& m : modules_) {
-        if (auto error = m->initialise()) return "failed to initialise module " + std::string(m->name()) + ": " + *error;
+        if (auto error = m->initialise())
+            return "failed to initialise module " + std::string(m->name()) + ": " + *error;
     }
     return std::nullopt;
 }

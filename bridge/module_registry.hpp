@@ -48,7 +48,6 @@ std::optional<std::string> register_builtin_modules(ModuleRegistry& registry);
 std::shared_ptr<ChannelDataQueue> make_channel_data_queue();
 
 // Start-up step: the `__SHELL_CHANNEL__` module, which serves channel-data fetches.
-std::optional<std::string> register_channel_module(ModuleRegistry& registry,
-                                                   std::shared_ptr<ChannelDataQueue> queue);
+std::optional<std::string> register_channel_module(ModuleRegistry& registry, std::shared_ptr<ChannelDataQueue> queue);
 
 }  // namespace nesk::bridge

@@ -26,7 +26,8 @@ std::string render_request_script(const BridgeKey& key, std::string_view os_name
 }
 
 std::optional<std::string> module_page_script(std::string_view module_name, std::string_view os_name) {
-    if (module_name == "path") return render_script(scripts::path, {{"sep", json_string("/")}, {"delimiter", json_string(":")}});
+    if (module_name == "path")
+        return render_script(scripts::path, {{"sep", json_string("/")}, {"delimiter", json_string(":")}});
     if (module_name == "event") return render_script(scripts::event);
     if (module_name == "window") return render_script(scripts::window_drag, {{"os_name", json_string(os_name)}});
     if (module_name == "webview") return render_script(scripts::webview_print);
@@ -42,14 +43,15 @@ std::string core_bundle(const PageScriptSettings& settings) {
     const std::string dispatcher = render_script(scripts::dispatcher);
     const std::string core = render_script(scripts::core);
     const std::string event_delivery = render_script(scripts::event_delivery);
-    return render_script(scripts::core_bundle,
-                         {
-                             {"freeze_prototype", settings.freeze_object_prototype ? "Object.freeze(Object.prototype)" : ""},
-                             {"pattern", pattern},
-                             {"dispatcher", dispatcher},
-                             {"core", core},
-                             {"event_delivery", event_delivery},
-                         });
+    return render_script(
+        scripts::core_bundle,
+        {
+            {"freeze_prototype", settings.freeze_object_prototype ? "Object.freeze(Object.prototype)" : ""},
+            {"pattern", pattern},
+            {"dispatcher", dispatcher},
+            {"core", core},
+            {"event_delivery", event_delivery},
+        });
 }
 
 }  // namespace

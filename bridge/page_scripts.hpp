@@ -34,8 +34,8 @@ struct PageScriptInputs {
     std::string_view webview_label;
     // Statements that send `message` (a text) to the "ipc" page-message channel.
     std::string_view ipc_forward_js = webkit_ipc_forward_js();
-    std::string_view request_script;           // from render_request_script
-    std::vector<std::string> module_scripts;   // in module order, unwrapped
+    std::string_view request_script;          // from render_request_script
+    std::vector<std::string> module_scripts;  // in module order, unwrapped
     PageScriptSettings settings;
 };
 

@@ -19,7 +19,8 @@ constexpr std::string_view kJson = "application/json";
 // Every answer's headers, whatever its status: a page of any origin can read every answer and
 // its `Shell-Response` header. Each kind of answer has one table for the whole run.
 std::vector<HttpHeader> answer_headers(std::initializer_list<HttpHeader> own) {
-    std::vector<HttpHeader> all{{"Access-Control-Allow-Origin", "*"}, {"Access-Control-Expose-Headers", "Shell-Response"}};
+    std::vector<HttpHeader> all{{"Access-Control-Allow-Origin", "*"},
+                                {"Access-Control-Expose-Headers", "Shell-Response"}};
     all.insert(all.end(), own);
     return all;
 }
@@ -34,7 +35,8 @@ const std::vector<HttpHeader>& headers_of_refusal() {
 }
 const std::vector<HttpHeader>& headers_of_reply(bool ok, bool bytes) {
     static const auto ok_json = answer_headers({{"Shell-Response", "ok"}, {"Content-Type", std::string(kJson)}});
-    static const auto ok_bytes = answer_headers({{"Shell-Response", "ok"}, {"Content-Type", std::string(kOctetStream)}});
+    static const auto ok_bytes =
+        answer_headers({{"Shell-Response", "ok"}, {"Content-Type", std::string(kOctetStream)}});
     static const auto error_json = answer_headers({{"Shell-Response", "error"}, {"Content-Type", std::string(kJson)}});
     static const auto error_bytes =
         answer_headers({{"Shell-Response", "error"}, {"Content-Type", std::string(kOctetStream)}});
@@ -68,7 +70,7 @@ std::string_view encoded_command(std::string_view url) {
 
 // The header's value when present and plain text; otherwise null, with the refusal for it.
 const std::string* plain_text_header(const std::string* value, std::string_view missing, std::string_view not_text,
-                           std::string_view& refusal) {
+                                     std::string_view& refusal) {
     if (value == nullptr) {
         refusal = missing;
     } else if (!is_visible_header_text(*value)) {
@@ -116,12 +118,12 @@ Result<BridgeRequest> parse_scheme_request(const HttpRequest& request, const Bod
 
     std::string_view refusal;
     const std::string* key = plain_text_header(request.header("Shell-Invoke-Key"), "missing Shell-Invoke-Key header",
-                                     "Shell invoke key header value must be a string", refusal);
+                                               "Shell invoke key header value must be a string", refusal);
     if (key == nullptr) return Refusal::refused(std::string(refusal));
     out.key = *key;
 
-    const std::string* origin =
-        plain_text_header(request.header("Origin"), "missing Origin header", "Origin header value must be a string", refusal);
+    const std::string* origin = plain_text_header(request.header("Origin"), "missing Origin header",
+                                                  "Origin header value must be a string", refusal);
     if (origin == nullptr) return Refusal::refused(std::string(refusal));
     if (!is_absolute_url(*origin)) return Refusal::refused("Origin header is not a valid URL");
     out.origin_url = *origin;
@@ -142,7 +144,8 @@ Result<BridgeRequest> parse_scheme_request(const HttpRequest& request, const Bod
 
     BodyRead body = read_body();
     if (const auto* failure = std::get_if<BodyFailure>(&body)) {
-        return Refusal::refused(std::string(*failure == BodyFailure::TooLarge ? kBodyTooLargeText : kUnreadableBodyText));
+        return Refusal::refused(
+            std::string(*failure == BodyFailure::TooLarge ? kBodyTooLargeText : kUnreadableBodyText));
     }
     storage.body = std::move(std::get<std::vector<std::uint8_t>>(body));
     if (raw) {

@@ -53,8 +53,8 @@ CompiledConfig build_compiled_config(std::string_view web_origin) {
     }
     WindowUrl url = classify_window_url(web_origin);
     if (url.kind != WindowUrl::Kind::External) {
-        throw ContextBuildError("the compiled-in window URL does not parse: scheme `" +
-                                std::string(parsed->scheme()) + "` is neither https nor http");
+        throw ContextBuildError("the compiled-in window URL does not parse: scheme `" + std::string(parsed->scheme()) +
+                                "` is neither https nor http");
     }
     config.windowSpecs.push_back(compiled_window_spec(std::move(url)));
     config.build = compiled_build_inputs();

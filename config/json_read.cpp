@@ -86,14 +86,14 @@ std::uint64_t as_unsigned(const boost::json::value& v, std::uint64_t max, std::s
 
 std::string describe(const boost::json::value& v) {
     switch (v.kind()) {
-    case boost::json::kind::null: return "null";
-    case boost::json::kind::bool_: return v.get_bool() ? "boolean `true`" : "boolean `false`";
-    case boost::json::kind::int64: return "integer `" + std::to_string(v.get_int64()) + "`";
-    case boost::json::kind::uint64: return "integer `" + std::to_string(v.get_uint64()) + "`";
-    case boost::json::kind::double_: return "floating point `" + shortest_double(v.get_double()) + "`";
-    case boost::json::kind::string: return "string " + boost::json::serialize(v);
-    case boost::json::kind::array: return "array";
-    case boost::json::kind::object: return "object";
+        case boost::json::kind::null: return "null";
+        case boost::json::kind::bool_: return v.get_bool() ? "boolean `true`" : "boolean `false`";
+        case boost::json::kind::int64: return "integer `" + std::to_string(v.get_int64()) + "`";
+        case boost::json::kind::uint64: return "integer `" + std::to_string(v.get_uint64()) + "`";
+        case boost::json::kind::double_: return "floating point `" + shortest_double(v.get_double()) + "`";
+        case boost::json::kind::string: return "string " + boost::json::serialize(v);
+        case boost::json::kind::array: return "array";
+        case boost::json::kind::object: return "object";
     }
     return "value";
 }

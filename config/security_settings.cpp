@@ -30,9 +30,7 @@ struct RenderValue {
 
 }  // namespace
 
-std::string render_header_value(const HeaderValue& value) {
-    return std::visit(RenderValue{}, value);
-}
+std::string render_header_value(const HeaderValue& value) { return std::visit(RenderValue{}, value); }
 
 std::vector<std::pair<std::string, std::string>> extra_response_header_pairs(
     const std::optional<ExtraResponseHeaders>& headers) {

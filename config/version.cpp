@@ -27,7 +27,8 @@ bool is_ident_char(char c) { return ascii_is_alnum(c) || c == '-'; }
 std::uint64_t number(std::string_view& rest, std::string_view part) {
     const std::string what = std::string(part) + " version number";
     if (rest.empty()) throw Bad{"unexpected end of input while parsing the " + what};
-    if (!ascii_is_digit(rest.front())) throw Bad{"unexpected character " + show(rest.front()) + " while parsing the " + what};
+    if (!ascii_is_digit(rest.front()))
+        throw Bad{"unexpected character " + show(rest.front()) + " while parsing the " + what};
     std::size_t n = 0;
     std::uint64_t value = 0;
     while (n < rest.size() && ascii_is_digit(rest[n])) {

@@ -24,13 +24,19 @@ using namespace json_read;
 using Reader = void (*)(WindowSpec&, const value&);
 
 template <auto M>
-void read_bool(WindowSpec& s, const value& v) { s.*M = as_bool(v); }
+void read_bool(WindowSpec& s, const value& v) {
+    s.*M = as_bool(v);
+}
 
 template <auto M>
-void read_real(WindowSpec& s, const value& v) { s.*M = as_real(v); }
+void read_real(WindowSpec& s, const value& v) {
+    s.*M = as_real(v);
+}
 
 template <auto M>
-void read_text(WindowSpec& s, const value& v) { s.*M = as_text(v); }
+void read_text(WindowSpec& s, const value& v) {
+    s.*M = as_text(v);
+}
 
 template <auto M>
 void read_opt_bool(WindowSpec& s, const value& v) {
@@ -88,8 +94,7 @@ Color hex_color(const value& v) {
     if (text.empty() || text.front() != '#') fail_value(v, "a hex colour beginning with \"#\"");
     std::string_view digits = text.substr(1);
     if (digits.size() != 3 && digits.size() != 6 && digits.size() != 8) {
-        throw ReadError(
-            "Invalid hex color length, must be either 3, 6 or 8, for example: #fff, #ffffff, or #ffffffff");
+        throw ReadError("Invalid hex color length, must be either 3, 6 or 8, for example: #fff, #ffffff, or #ffffffff");
     }
     for (char c : digits) {
         if (ascii_hex_value(c) < 0) fail_value(v, "a hex colour of hexadecimal digits");
@@ -168,8 +173,8 @@ void read_traffic_light_position(WindowSpec& s, const value& v) {
 
 void read_window_effects(WindowSpec& s, const value& v) {
     if (v.is_null()) return;
-    const auto& obj = fields_of(v, "an object with effects, state, radius and color",
-                                {"effects", "state", "radius", "color"});
+    const auto& obj =
+        fields_of(v, "an object with effects, state, radius and color", {"effects", "state", "radius", "color"});
     WindowEffects effects;
     const value& list = required(obj, "effects");
     if (!list.is_array()) fail_type(list, "an array of effect names");

@@ -9,7 +9,7 @@
 namespace nesk {
 
 struct PageEvent {
-    std::string name;           // e.g. "shell://resize"
+    std::string name;            // e.g. "shell://resize"
     boost::json::value payload;  // null when the event carries none
     std::string window_label;    // the window (and web view) the event is for
 };

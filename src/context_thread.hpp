@@ -24,9 +24,8 @@ std::shared_ptr<const void> run_context_thread(std::function<std::shared_ptr<con
 
 template <typename T>
 std::shared_ptr<const T> build_on_context_thread(std::function<T()> build) {
-    auto erased = detail::run_context_thread([build = std::move(build)]() -> std::shared_ptr<const void> {
-        return std::make_shared<const T>(build());
-    });
+    auto erased = detail::run_context_thread(
+        [build = std::move(build)]() -> std::shared_ptr<const void> { return std::make_shared<const T>(build()); });
     return std::static_pointer_cast<const T>(erased);
 }
 

@@ -56,8 +56,8 @@ void run_application_main() {
     // The request script is rendered here, once, with the key; the key is not kept elsewhere.
     bridge::Bridge page_bridge(
         std::move(*key), context->access, modules,
-        [&loop](std::string_view label) { return loop.windows().web_view(label); },
-        std::string(platform_os_name()), std::move(script_settings));
+        [&loop](std::string_view label) { return loop.windows().web_view(label); }, std::string(platform_os_name()),
+        std::move(script_settings));
     key.reset();
 
     StartupHooks hooks;
@@ -69,10 +69,10 @@ void run_application_main() {
             extra_headers.push_back({name, value});
         web.schemes.push_back(
             {"shell", assets::make_shell_scheme_handler(assets, web_origin_of(spec), std::move(extra_headers))});
-        web.schemes.push_back({"ipc", [&page_bridge, label](HttpRequest request, const BodyReader& read_body,
-                                                            SchemeResponder respond) {
-                                   page_bridge.handle_scheme_request(label, request, read_body, respond);
-                               }});
+        web.schemes.push_back(
+            {"ipc", [&page_bridge, label](HttpRequest request, const BodyReader& read_body, SchemeResponder respond) {
+                 page_bridge.handle_scheme_request(label, request, read_body, respond);
+             }});
         web.ipc_message = [&page_bridge, label](std::string_view text, std::string_view frame_url) {
             page_bridge.handle_page_message(label, text, frame_url);
         };

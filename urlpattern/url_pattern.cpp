@@ -14,18 +14,15 @@ using namespace detail;
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kSpecialSchemes = {"ftp", "file", "http", "https", "ws",
-                                                             "wss"};
+constexpr std::array<std::string_view, 6> kSpecialSchemes = {"ftp", "file", "http", "https", "ws", "wss"};
 
 void check_pattern_length(std::string_view text) {
     if (text.size() > UrlPattern::kMaxPatternLength) {
-        throw UrlPatternError("pattern longer than " +
-                              std::to_string(UrlPattern::kMaxPatternLength) + " bytes");
+        throw UrlPatternError("pattern longer than " + std::to_string(UrlPattern::kMaxPatternLength) + " bytes");
     }
 }
 
-bool full_match(const UrlPattern::Component& component, std::string_view text,
-                std::vector<int>* captures = nullptr) {
+bool full_match(const UrlPattern::Component& component, std::string_view text, std::vector<int>* captures = nullptr) {
     return component.regex->match(text, captures);
 }
 
@@ -55,12 +52,11 @@ UrlPatternInit process_init(const UrlPatternInit& init, InitType type, UrlPatter
         base = parse_url(*init.base_url);
         if (!base) throw UrlPatternError("invalid base URL \"" + *init.base_url + "\"");
         if (!init.protocol) result.protocol = process_base_string(base->scheme, type);
-        if (type != InitType::Pattern && !init.protocol && !init.hostname && !init.port &&
-            !init.username) {
+        if (type != InitType::Pattern && !init.protocol && !init.hostname && !init.port && !init.username) {
             result.username = process_base_string(base->username, type);
         }
-        if (type != InitType::Pattern && !init.protocol && !init.hostname && !init.port &&
-            !init.username && !init.password) {
+        if (type != InitType::Pattern && !init.protocol && !init.hostname && !init.port && !init.username &&
+            !init.password) {
             result.password = process_base_string(base->password, type);
         }
         if (!init.protocol && !init.hostname) {
@@ -73,8 +69,7 @@ UrlPatternInit process_init(const UrlPatternInit& init, InitType type, UrlPatter
         if (!init.protocol && !init.hostname && !init.port && !init.pathname && !init.search) {
             result.search = process_base_string(base->query.value_or(""), type);
         }
-        if (!init.protocol && !init.hostname && !init.port && !init.pathname && !init.search &&
-            !init.hash) {
+        if (!init.protocol && !init.hostname && !init.port && !init.pathname && !init.search && !init.hash) {
             result.hash = process_base_string(base->fragment.value_or(""), type);
         }
     }
@@ -117,14 +112,14 @@ UrlPatternInit process_init(const UrlPatternInit& init, InitType type, UrlPatter
 }
 
 void check_init_lengths(const UrlPatternInit& init, std::size_t limit, bool& too_long) {
-    for (const auto* member : {&init.protocol, &init.username, &init.password, &init.hostname,
-                               &init.port, &init.pathname, &init.search, &init.hash, &init.base_url}) {
+    for (const auto* member : {&init.protocol, &init.username, &init.password, &init.hostname, &init.port,
+                               &init.pathname, &init.search, &init.hash, &init.base_url}) {
         if (*member && (*member)->size() > limit) too_long = true;
     }
 }
 
-UrlPatternComponentResult component_result(const UrlPattern::Component& component,
-                                           std::string input, const std::vector<int>& captures) {
+UrlPatternComponentResult component_result(const UrlPattern::Component& component, std::string input,
+                                           const std::vector<int>& captures) {
     UrlPatternComponentResult result;
     for (std::size_t i = 0; i < component.group_names.size(); ++i) {
         const int start = captures[2 * i];
@@ -148,8 +143,7 @@ UrlPattern::Component UrlPattern::compile(std::string_view input,
     const std::vector<Part> parts = parse_pattern_string(input, options, encode);
     RegexAndNames generated = generate_regex(parts, options);
     if (generated.names.size() > kMaxGroups) {
-        throw UrlPatternError("more than " + std::to_string(kMaxGroups) + " groups in \"" +
-                              std::string(input) + "\"");
+        throw UrlPatternError("more than " + std::to_string(kMaxGroups) + " groups in \"" + std::string(input) + "\"");
     }
     Component component;
     try {
@@ -181,8 +175,7 @@ UrlPattern::UrlPattern(std::string_view pattern, UrlPatternOptions options) {
     create(init, options);
 }
 
-UrlPattern::UrlPattern(std::string_view pattern, std::string_view base_url,
-                       UrlPatternOptions options) {
+UrlPattern::UrlPattern(std::string_view pattern, std::string_view base_url, UrlPatternOptions options) {
     check_pattern_length(pattern);
     check_pattern_length(base_url);
     UrlPatternInit init = parse_constructor_string(pattern, [](std::string_view protocol) {
@@ -196,17 +189,15 @@ UrlPattern::UrlPattern(const UrlPatternInit& init, UrlPatternOptions options) {
     bool too_long = false;
     check_init_lengths(init, kMaxPatternLength, too_long);
     if (too_long) {
-        throw UrlPatternError("pattern longer than " + std::to_string(kMaxPatternLength) +
-                              " bytes");
+        throw UrlPatternError("pattern longer than " + std::to_string(kMaxPatternLength) + " bytes");
     }
     create(init, options);
 }
 
 void UrlPattern::create(const UrlPatternInit& init, UrlPatternOptions options) {
     UrlPatternInit processed = process_init(init, InitType::Pattern, {});
-    for (auto* member : {&processed.protocol, &processed.username, &processed.password,
-                         &processed.hostname, &processed.port, &processed.pathname,
-                         &processed.search, &processed.hash}) {
+    for (auto* member : {&processed.protocol, &processed.username, &processed.password, &processed.hostname,
+                         &processed.port, &processed.pathname, &processed.search, &processed.hash}) {
         if (!*member) *member = "*";
     }
     if (is_special_scheme(*processed.protocol) &&
@@ -218,10 +209,10 @@ void UrlPattern::create(const UrlPatternInit& init, UrlPatternOptions options) {
     protocol_ = compile(*processed.protocol, canonicalize_protocol, kDefaultOptions);
     username_ = compile(*processed.username, canonicalize_username, kDefaultOptions);
     password_ = compile(*processed.password, canonicalize_password, kDefaultOptions);
-    hostname_ = compile(*processed.hostname,
-                        is_ipv6_hostname_pattern(*processed.hostname) ? canonicalize_ipv6_hostname
-                                                                       : canonicalize_hostname,
-                        kHostnameOptions);
+    hostname_ =
+        compile(*processed.hostname,
+                is_ipv6_hostname_pattern(*processed.hostname) ? canonicalize_ipv6_hostname : canonicalize_hostname,
+                kHostnameOptions);
     port_ = compile(*processed.port, port, kDefaultOptions);
 
     PatternOptions case_options = kDefaultOptions;
@@ -238,8 +229,7 @@ void UrlPattern::create(const UrlPatternInit& init, UrlPatternOptions options) {
 }
 
 bool UrlPattern::has_regexp_groups() const {
-    for (const Component* c : {&protocol_, &username_, &password_, &hostname_, &port_, &pathname_,
-                               &search_, &hash_}) {
+    for (const Component* c : {&protocol_, &username_, &password_, &hostname_, &port_, &pathname_, &search_, &hash_}) {
         if (c->has_regexp_groups) return true;
     }
     return false;
@@ -247,12 +237,11 @@ bool UrlPattern::has_regexp_groups() const {
 
 std::optional<UrlPatternResult> UrlPattern::match(const UrlPatternInit& input, bool capture) const {
     // Members are all set here: the caller has turned the URL into component strings.
-    const std::array<const Component*, 8> components = {&protocol_, &username_, &password_,
-                                                         &hostname_, &port_, &pathname_,
-                                                         &search_, &hash_};
-    const std::array<const std::optional<std::string>*, 8> values = {
-        &input.protocol, &input.username, &input.password, &input.hostname,
-        &input.port, &input.pathname, &input.search, &input.hash};
+    const std::array<const Component*, 8> components = {&protocol_, &username_, &password_, &hostname_,
+                                                        &port_,     &pathname_, &search_,   &hash_};
+    const std::array<const std::optional<std::string>*, 8> values = {&input.protocol, &input.username, &input.password,
+                                                                     &input.hostname, &input.port,     &input.pathname,
+                                                                     &input.search,   &input.hash};
     // The verdict first: a failing URL never pays for captures.
     for (std::size_t i = 0; i < components.size(); ++i) {
         const std::string& text = **values[i];
@@ -261,9 +250,9 @@ std::optional<UrlPatternResult> UrlPattern::match(const UrlPatternInit& input, b
     }
     UrlPatternResult result;
     if (!capture) return result;
-    const std::array<UrlPatternComponentResult*, 8> out = {
-        &result.protocol, &result.username, &result.password, &result.hostname,
-        &result.port, &result.pathname, &result.search, &result.hash};
+    const std::array<UrlPatternComponentResult*, 8> out = {&result.protocol, &result.username, &result.password,
+                                                           &result.hostname, &result.port,     &result.pathname,
+                                                           &result.search,   &result.hash};
     for (std::size_t i = 0; i < components.size(); ++i) {
         std::vector<int> captures;
         if (!full_match(*components[i], **values[i], &captures)) return std::nullopt;
@@ -308,14 +297,12 @@ std::optional<UrlPatternInit> UrlPattern::components_of(const UrlPatternInit& in
     }
 }
 
-std::optional<UrlPatternResult> UrlPattern::run(const std::optional<UrlPatternInit>& components,
-                                                bool capture) const {
+std::optional<UrlPatternResult> UrlPattern::run(const std::optional<UrlPatternInit>& components, bool capture) const {
     if (!components) return std::nullopt;
     return match(*components, capture);
 }
 
-std::optional<UrlPatternResult> UrlPattern::exec(std::string_view url,
-                                                 std::optional<std::string_view> base_url) const {
+std::optional<UrlPatternResult> UrlPattern::exec(std::string_view url, std::optional<std::string_view> base_url) const {
     return run(components_of(url, base_url), true);
 }
 
@@ -327,9 +314,7 @@ bool UrlPattern::test(std::string_view url, std::optional<std::string_view> base
     return run(components_of(url, base_url), false).has_value();
 }
 
-bool UrlPattern::test(const UrlPatternInit& input) const {
-    return run(components_of(input), false).has_value();
-}
+bool UrlPattern::test(const UrlPatternInit& input) const { return run(components_of(input), false).has_value(); }
 
 const std::optional<std::string>* UrlPatternComponentResult::group(std::string_view name) const {
     for (const auto& [key, value] : groups) {

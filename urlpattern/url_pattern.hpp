@@ -64,8 +64,7 @@ struct UrlPatternComponentResult {
 };
 
 struct UrlPatternResult {
-    UrlPatternComponentResult protocol, username, password, hostname, port, pathname, search,
-        hash;
+    UrlPatternComponentResult protocol, username, password, hostname, port, pathname, search, hash;
 };
 
 class UrlPattern {
@@ -116,16 +115,13 @@ public:
     };
 
 private:
-    static Component compile(std::string_view input,
-                             const std::function<std::string(std::string_view)>& encode,
+    static Component compile(std::string_view input, const std::function<std::string(std::string_view)>& encode,
                              const detail::PatternOptions& options);
     static bool matches_special_scheme(const Component& protocol);
     void create(const UrlPatternInit& init, UrlPatternOptions options);
-    static std::optional<UrlPatternInit> components_of(std::string_view url,
-                                                       std::optional<std::string_view> base_url);
+    static std::optional<UrlPatternInit> components_of(std::string_view url, std::optional<std::string_view> base_url);
     static std::optional<UrlPatternInit> components_of(const UrlPatternInit& input);
-    std::optional<UrlPatternResult> run(const std::optional<UrlPatternInit>& components,
-                                        bool capture) const;
+    std::optional<UrlPatternResult> run(const std::optional<UrlPatternInit>& components, bool capture) const;
     std::optional<UrlPatternResult> match(const UrlPatternInit& components, bool capture) const;
 
     Component protocol_, username_, password_, hostname_, port_, pathname_, search_, hash_;

@@ -10,16 +10,12 @@ namespace nesk::urlpattern::detail {
 
 namespace {
 
-enum class State { Init, Protocol, Authority, Username, Password, Hostname, Port, Pathname,
-                   Search, Hash, Done };
+enum class State { Init, Protocol, Authority, Username, Password, Hostname, Port, Pathname, Search, Hash, Done };
 
 class ConstructorStringParser {
 public:
-    ConstructorStringParser(std::string_view input,
-                            const std::function<bool(std::string_view)>& protocol_is_special)
-        : input_(input),
-          tokens_(tokenize(input, TokenizePolicy::Lenient)),
-          protocol_is_special_(protocol_is_special) {}
+    ConstructorStringParser(std::string_view input, const std::function<bool(std::string_view)>& protocol_is_special)
+        : input_(input), tokens_(tokenize(input, TokenizePolicy::Lenient)), protocol_is_special_(protocol_is_special) {}
 
     UrlPatternInit run() {
         while (token_index_ < tokens_.size()) {
@@ -27,9 +23,12 @@ public:
             if (tokens_[token_index_].type == TokenType::End) {
                 if (state_ == State::Init) {
                     rewind();
-                    if (is_hash_prefix()) change_state(State::Hash, 1);
-                    else if (is_search_prefix()) change_state(State::Search, 1);
-                    else change_state(State::Pathname, 0);
+                    if (is_hash_prefix())
+                        change_state(State::Hash, 1);
+                    else if (is_search_prefix())
+                        change_state(State::Search, 1);
+                    else
+                        change_state(State::Pathname, 0);
                     token_index_ += token_increment_;
                     continue;
                 }
@@ -89,35 +88,47 @@ private:
                 }
                 break;
             case State::Username:
-                if (is_char(token_index_, ":")) change_state(State::Password, 1);
-                else if (is_char(token_index_, "@")) change_state(State::Hostname, 1);
+                if (is_char(token_index_, ":"))
+                    change_state(State::Password, 1);
+                else if (is_char(token_index_, "@"))
+                    change_state(State::Hostname, 1);
                 break;
             case State::Password:
                 if (is_char(token_index_, "@")) change_state(State::Hostname, 1);
                 break;
             case State::Hostname:
-                if (is_char(token_index_, "[")) ++ipv6Depth_;
-                else if (is_char(token_index_, "]")) --ipv6Depth_;
-                else if (is_char(token_index_, ":") && ipv6Depth_ == 0) change_state(State::Port, 1);
-                else if (is_char(token_index_, "/")) change_state(State::Pathname, 0);
-                else if (is_search_prefix()) change_state(State::Search, 1);
-                else if (is_hash_prefix()) change_state(State::Hash, 1);
+                if (is_char(token_index_, "["))
+                    ++ipv6Depth_;
+                else if (is_char(token_index_, "]"))
+                    --ipv6Depth_;
+                else if (is_char(token_index_, ":") && ipv6Depth_ == 0)
+                    change_state(State::Port, 1);
+                else if (is_char(token_index_, "/"))
+                    change_state(State::Pathname, 0);
+                else if (is_search_prefix())
+                    change_state(State::Search, 1);
+                else if (is_hash_prefix())
+                    change_state(State::Hash, 1);
                 break;
             case State::Port:
-                if (is_char(token_index_, "/")) change_state(State::Pathname, 0);
-                else if (is_search_prefix()) change_state(State::Search, 1);
-                else if (is_hash_prefix()) change_state(State::Hash, 1);
+                if (is_char(token_index_, "/"))
+                    change_state(State::Pathname, 0);
+                else if (is_search_prefix())
+                    change_state(State::Search, 1);
+                else if (is_hash_prefix())
+                    change_state(State::Hash, 1);
                 break;
             case State::Pathname:
-                if (is_search_prefix()) change_state(State::Search, 1);
-                else if (is_hash_prefix()) change_state(State::Hash, 1);
+                if (is_search_prefix())
+                    change_state(State::Search, 1);
+                else if (is_hash_prefix())
+                    change_state(State::Hash, 1);
                 break;
             case State::Search:
                 if (is_hash_prefix()) change_state(State::Hash, 1);
                 break;
             case State::Hash:
-            case State::Done:
-                break;
+            case State::Done: break;
         }
     }
 
@@ -154,8 +165,8 @@ private:
                 among(next, {Search, Hash}) && !result_.pathname) {
                 result_.pathname = protocol_special_ ? "/" : "";
             }
-            if (among(state_, {Protocol, Authority, Username, Password, Hostname, Port, Pathname}) &&
-                next == Hash && !result_.search) {
+            if (among(state_, {Protocol, Authority, Username, Password, Hostname, Port, Pathname}) && next == Hash &&
+                !result_.search) {
                 result_.search = "";
             }
         }
@@ -180,9 +191,8 @@ private:
 
     bool is_char(std::size_t index, std::string_view value) const {
         const Token& token = safe_token(index);
-        return token.value == value &&
-               (token.type == TokenType::Char || token.type == TokenType::EscapedChar ||
-                token.type == TokenType::InvalidChar);
+        return token.value == value && (token.type == TokenType::Char || token.type == TokenType::EscapedChar ||
+                                        token.type == TokenType::InvalidChar);
     }
 
     bool is_search_prefix() const {
@@ -190,8 +200,8 @@ private:
         if (tokens_[token_index_].value != "?") return false;
         if (token_index_ == 0) return true;
         const TokenType previous = safe_token(token_index_ - 1).type;
-        return previous != TokenType::Name && previous != TokenType::Regexp &&
-               previous != TokenType::Close && previous != TokenType::Asterisk;
+        return previous != TokenType::Name && previous != TokenType::Regexp && previous != TokenType::Close &&
+               previous != TokenType::Asterisk;
     }
     bool is_hash_prefix() const { return is_char(token_index_, "#"); }
 
@@ -217,8 +227,8 @@ private:
 
 }  // namespace
 
-UrlPatternInit parse_constructor_string(
-    std::string_view input, const std::function<bool(std::string_view)>& protocol_is_special) {
+UrlPatternInit parse_constructor_string(std::string_view input,
+                                        const std::function<bool(std::string_view)>& protocol_is_special) {
     return ConstructorStringParser(input, protocol_is_special).run();
 }
 

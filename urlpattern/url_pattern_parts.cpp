@@ -18,9 +18,12 @@ namespace {
 std::size_t code_point_length(std::string_view input, std::size_t at) {
     const auto lead = static_cast<unsigned char>(input[at]);
     std::size_t length = 1;
-    if (lead >= 0xF0) length = 4;
-    else if (lead >= 0xE0) length = 3;
-    else if (lead >= 0xC0) length = 2;
+    if (lead >= 0xF0)
+        length = 4;
+    else if (lead >= 0xE0)
+        length = 3;
+    else if (lead >= 0xC0)
+        length = 2;
     return std::min(length, input.size() - at);
 }
 
@@ -136,9 +139,7 @@ std::string escape_characters(std::string_view input, std::string_view special) 
     return out;
 }
 
-std::string escape_regexp_string(std::string_view input) {
-    return escape_characters(input, ".+*?^${}()[]|/\\");
-}
+std::string escape_regexp_string(std::string_view input) { return escape_characters(input, ".+*?^${}()[]|/\\"); }
 
 std::string modifier_text(Modifier modifier) {
     switch (modifier) {
@@ -158,8 +159,7 @@ constexpr std::string_view kFullWildcardRegexp = ".*";
 
 class PatternParser {
 public:
-    PatternParser(std::vector<Token> tokens, const PatternOptions& options,
-                  const EncodingCallback& encode)
+    PatternParser(std::vector<Token> tokens, const PatternOptions& options, const EncodingCallback& encode)
         : tokens_(std::move(tokens)),
           options_(options),
           encode_(encode),
@@ -242,9 +242,12 @@ private:
                   const std::string& suffix, const Token* modifier_token) {
         Modifier modifier = Modifier::None;
         if (modifier_token) {
-            if (modifier_token->value == "?") modifier = Modifier::Optional;
-            else if (modifier_token->value == "*") modifier = Modifier::ZeroOrMore;
-            else if (modifier_token->value == "+") modifier = Modifier::OneOrMore;
+            if (modifier_token->value == "?")
+                modifier = Modifier::Optional;
+            else if (modifier_token->value == "*")
+                modifier = Modifier::ZeroOrMore;
+            else if (modifier_token->value == "+")
+                modifier = Modifier::OneOrMore;
         }
         if (!name_token && !regexp_or_wildcard && modifier == Modifier::None) {
             pending_ += prefix;  // a plain "{text}" joins the surrounding fixed text
@@ -258,9 +261,12 @@ private:
         }
 
         std::string regexp_value;
-        if (!regexp_or_wildcard) regexp_value = segment_wildcard_;
-        else if (regexp_or_wildcard->type == TokenType::Asterisk) regexp_value = kFullWildcardRegexp;
-        else regexp_value = regexp_or_wildcard->value;
+        if (!regexp_or_wildcard)
+            regexp_value = segment_wildcard_;
+        else if (regexp_or_wildcard->type == TokenType::Asterisk)
+            regexp_value = kFullWildcardRegexp;
+        else
+            regexp_value = regexp_or_wildcard->value;
 
         PartType type = PartType::Regexp;
         if (regexp_value == segment_wildcard_) {
@@ -277,12 +283,11 @@ private:
         } else {
             name = std::to_string(next_numeric_name_++);
         }
-        if (std::any_of(parts_.begin(), parts_.end(),
-                        [&](const Part& p) { return p.name == name; })) {
+        if (std::any_of(parts_.begin(), parts_.end(), [&](const Part& p) { return p.name == name; })) {
             throw UrlPatternError("duplicate group name \"" + name + "\"");
         }
-        parts_.push_back(Part{type, std::move(regexp_value), modifier, std::move(name),
-                              encode_(prefix), encode_(suffix)});
+        parts_.push_back(
+            Part{type, std::move(regexp_value), modifier, std::move(name), encode_(prefix), encode_(suffix)});
     }
 
     std::vector<Token> tokens_;
@@ -319,9 +324,7 @@ bool is_name_code_point(char32_t c, bool first) {
     return c == 0x200C || c == 0x200D || in_ranges(kIdContinue, c);
 }
 
-std::vector<Token> tokenize(std::string_view input, TokenizePolicy policy) {
-    return Tokenizer(input, policy).run();
-}
+std::vector<Token> tokenize(std::string_view input, TokenizePolicy policy) { return Tokenizer(input, policy).run(); }
 
 std::vector<Part> parse_pattern_string(std::string_view input, const PatternOptions& options,
                                        const EncodingCallback& encode) {
@@ -343,13 +346,14 @@ RegexAndNames generate_regex(const std::vector<Part>& parts, const PatternOption
         }
         out.names.push_back(part.name);
         std::string value = part.value;
-        if (part.type == PartType::SegmentWildcard) value = segment_wildcard_regexp(options);
-        else if (part.type == PartType::FullWildcard) value = kFullWildcardRegexp;
+        if (part.type == PartType::SegmentWildcard)
+            value = segment_wildcard_regexp(options);
+        else if (part.type == PartType::FullWildcard)
+            value = kFullWildcardRegexp;
 
         const std::string prefix = escape_regexp_string(part.prefix);
         const std::string suffix = escape_regexp_string(part.suffix);
-        const bool repeats =
-            part.modifier == Modifier::ZeroOrMore || part.modifier == Modifier::OneOrMore;
+        const bool repeats = part.modifier == Modifier::ZeroOrMore || part.modifier == Modifier::OneOrMore;
         if (part.prefix.empty() && part.suffix.empty()) {
             if (!repeats) {
                 r += open + value + ")" + modifier_text(part.modifier);
@@ -362,17 +366,14 @@ RegexAndNames generate_regex(const std::vector<Part>& parts, const PatternOption
             r += "(?:" + prefix + open + value + ")" + suffix + ")" + modifier_text(part.modifier);
             continue;
         }
-        r += "(?:" + prefix + open + "(?:" + value + ")(?:" + suffix + prefix + "(?:" + value + "))*)" +
-             suffix + ")";
+        r += "(?:" + prefix + open + "(?:" + value + ")(?:" + suffix + prefix + "(?:" + value + "))*)" + suffix + ")";
         if (part.modifier == Modifier::ZeroOrMore) r += "?";
     }
     r += "$";
     return out;
 }
 
-std::string escape_pattern_string(std::string_view input) {
-    return escape_characters(input, "+*?:{}()\\");
-}
+std::string escape_pattern_string(std::string_view input) { return escape_characters(input, "+*?:{}()\\"); }
 
 std::string generate_pattern_string(const std::vector<Part>& parts, const PatternOptions& options) {
     std::string r;
@@ -392,20 +393,17 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
             continue;
         }
         const bool custom_name = !part.name.empty() && !ascii_is_digit(part.name[0]);
-        bool needs_grouping =
-            !part.suffix.empty() || (!part.prefix.empty() && part.prefix != options.prefix);
+        bool needs_grouping = !part.suffix.empty() || (!part.prefix.empty() && part.prefix != options.prefix);
         if (!needs_grouping && custom_name && part.type == PartType::SegmentWildcard &&
-            part.modifier == Modifier::None && next && next->prefix.empty() &&
-            next->suffix.empty()) {
+            part.modifier == Modifier::None && next && next->prefix.empty() && next->suffix.empty()) {
             if (next->type == PartType::FixedText) {
                 needs_grouping = starts_with_name_code_point(next->value);
             } else {
                 needs_grouping = !next->name.empty() && ascii_is_digit(next->name[0]);
             }
         }
-        if (!needs_grouping && part.prefix.empty() && previous &&
-            previous->type == PartType::FixedText && !previous->value.empty() &&
-            !options.prefix.empty() && previous->value.back() == options.prefix[0]) {
+        if (!needs_grouping && part.prefix.empty() && previous && previous->type == PartType::FixedText &&
+            !previous->value.empty() && !options.prefix.empty() && previous->value.back() == options.prefix[0]) {
             needs_grouping = true;
         }
         if (needs_grouping) r += "{";
@@ -417,8 +415,7 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
             r += "(" + segment_wildcard_regexp(options) + ")";
         } else if (part.type == PartType::FullWildcard) {
             if (!custom_name && (!previous || previous->type == PartType::FixedText ||
-                                previous->modifier != Modifier::None || needs_grouping ||
-                                !part.prefix.empty())) {
+                                 previous->modifier != Modifier::None || needs_grouping || !part.prefix.empty())) {
                 r += "*";
             } else {
                 r += "(" + std::string(kFullWildcardRegexp) + ")";

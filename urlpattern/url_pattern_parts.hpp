@@ -8,9 +8,7 @@
 
 namespace nesk::urlpattern::detail {
 
-enum class TokenType {
-    Open, Close, Regexp, Name, Char, EscapedChar, OtherModifier, Asterisk, End, InvalidChar
-};
+enum class TokenType { Open, Close, Regexp, Name, Char, EscapedChar, OtherModifier, Asterisk, End, InvalidChar };
 
 struct Token {
     TokenType type;

@@ -77,9 +77,8 @@ void parse_path_segments(std::string_view text, bool special, std::vector<std::s
 }
 
 bool is_forbidden_host_code_point(unsigned char c) {
-    return c == 0 || c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '#' || c == '/' ||
-           c == ':' || c == '<' || c == '>' || c == '?' || c == '@' || c == '[' || c == '\\' ||
-           c == ']' || c == '^' || c == '|';
+    return c == 0 || c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '#' || c == '/' || c == ':' || c == '<' ||
+           c == '>' || c == '?' || c == '@' || c == '[' || c == '\\' || c == ']' || c == '^' || c == '|';
 }
 
 std::optional<std::string> parse_ipv6(std::string_view text) {
@@ -266,8 +265,8 @@ std::string UrlRecord::serialized_path() const {
 }
 
 bool is_special_scheme(std::string_view scheme) {
-    return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" ||
-           scheme == "ftp" || scheme == "file";
+    return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp" ||
+           scheme == "file";
 }
 
 std::optional<std::string_view> default_port(std::string_view scheme) {
@@ -282,9 +281,8 @@ std::optional<UrlRecord> parse_url(std::string_view raw_input, const UrlRecord* 
     std::size_t scheme_end = 0;
     if (!input.empty() && ascii_is_alpha(input[0])) {
         scheme_end = 1;
-        while (scheme_end < input.size() &&
-               (ascii_is_alnum(input[scheme_end]) || input[scheme_end] == '+' || input[scheme_end] == '-' ||
-                input[scheme_end] == '.')) {
+        while (scheme_end < input.size() && (ascii_is_alnum(input[scheme_end]) || input[scheme_end] == '+' ||
+                                             input[scheme_end] == '-' || input[scheme_end] == '.')) {
             ++scheme_end;
         }
         if (scheme_end >= input.size() || input[scheme_end] != ':') scheme_end = 0;
@@ -327,8 +325,7 @@ std::optional<UrlRecord> parse_url(std::string_view raw_input, const UrlRecord* 
     }
     const auto query_at = rest.find_first_of("?#");
     url.opaque_path = percent_encode(rest.substr(0, query_at), EncodeSet::C0Control);
-    parse_tail(query_at == std::string_view::npos ? std::string_view{} : rest.substr(query_at), url,
-               false);
+    parse_tail(query_at == std::string_view::npos ? std::string_view{} : rest.substr(query_at), url, false);
     return url;
 }
 
@@ -345,13 +342,9 @@ std::string canonicalize_protocol(std::string_view raw) {
     return ascii_lower(value);
 }
 
-std::string canonicalize_username(std::string_view value) {
-    return percent_encode(value, EncodeSet::Userinfo);
-}
+std::string canonicalize_username(std::string_view value) { return percent_encode(value, EncodeSet::Userinfo); }
 
-std::string canonicalize_password(std::string_view value) {
-    return percent_encode(value, EncodeSet::Userinfo);
-}
+std::string canonicalize_password(std::string_view value) { return percent_encode(value, EncodeSet::Userinfo); }
 
 std::string canonicalize_hostname(std::string_view raw) {
     if (raw.empty()) return {};
@@ -415,8 +408,7 @@ std::string canonicalize_pathname(std::string_view raw) {
 std::string canonicalize_opaque_pathname(std::string_view raw) {
     if (raw.empty()) return {};
     const std::string value = without_tab_or_newline(raw);
-    return percent_encode(std::string_view(value).substr(0, value.find_first_of("?#")),
-                          EncodeSet::C0Control);
+    return percent_encode(std::string_view(value).substr(0, value.find_first_of("?#")), EncodeSet::C0Control);
 }
 
 std::string canonicalize_search(std::string_view value) {

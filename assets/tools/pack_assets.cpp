@@ -37,8 +37,8 @@ std::vector<std::uint8_t> read_file(const fs::path& path) {
 std::vector<std::uint8_t> compress(const std::vector<std::uint8_t>& data) {
     std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(data.size()) + 16);
     std::size_t size = out.size();
-    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
-                               data.size(), data.data(), &size, out.data())) {
+    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(), data.data(),
+                               &size, out.data())) {
         throw std::runtime_error("brotli compression failed");
     }
     out.resize(size);
@@ -101,11 +101,10 @@ int main(int argc, char** argv) {
         for (const auto& item : fs::recursive_directory_iterator(root)) {
             if (!item.is_regular_file()) continue;
             const auto data = read_file(item.path());
-            assets.push_back({"/" + item.path().lexically_relative(root).generic_string(),
-                              compress(data), data.size()});
+            assets.push_back(
+                {"/" + item.path().lexically_relative(root).generic_string(), compress(data), data.size()});
         }
-        std::sort(assets.begin(), assets.end(),
-                  [](const Packed& a, const Packed& b) { return a.key < b.key; });
+        std::sort(assets.begin(), assets.end(), [](const Packed& a, const Packed& b) { return a.key < b.key; });
 
         const fs::path out_path = argv[2];
         fs::create_directories(out_path.parent_path());

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
     // Only what this run writes is installed: nothing left from an earlier identifier.
     std::error_code ec;
     fs::remove_all(share, ec);
-    bool ok = write(share / "applications" / desktop.desktop_file, nesk::desktop_entry_text(identity, nesk::kLinuxPackage));
+    bool ok =
+        write(share / "applications" / desktop.desktop_file, nesk::desktop_entry_text(identity, nesk::kLinuxPackage));
     ok = ok && write(share / "metainfo" / (desktop.application_id + ".metainfo.xml"),
                      nesk::metainfo_text(identity, nesk::kLinuxPackage));
     for (int size : nesk::kHicolorIconSizes) {

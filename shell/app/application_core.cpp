@@ -32,9 +32,10 @@ void ApplicationCore::create_window(const WindowSpec& spec) {
     // window as soon as the display can show it, not after the engine has started.
     platform_.show_before_content(window);
     const std::optional<std::string> forward = platform_.ipc_forward_js();
-    WebViewSetup web = hooks_.web_view_hooks
-                           ? hooks_.web_view_hooks(spec, forward ? std::optional<std::string_view>(*forward) : std::nullopt)
-                           : WebViewSetup{};
+    WebViewSetup web =
+        hooks_.web_view_hooks
+            ? hooks_.web_view_hooks(spec, forward ? std::optional<std::string_view>(*forward) : std::nullopt)
+            : WebViewSetup{};
     std::unique_ptr<WebViewHandle> web_view =
         platform_.create_web_view(window, spec, std::move(web), hooks_.page_events, web_origin_of(spec));
     WindowRecord record = platform_.window_record(window, spec);

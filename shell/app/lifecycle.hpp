@@ -15,7 +15,9 @@ namespace lifecycle {
 struct Ready {};
 enum class StartCause { WaitCancelled, ResumeTimeReached, Poll };
 // The loop woke up; a start caused by polling is reported as Resumed instead.
-struct NewEvents { StartCause cause = StartCause::WaitCancelled; };
+struct NewEvents {
+    StartCause cause = StartCause::WaitCancelled;
+};
 struct Resumed {};
 struct MainEventsCleared {};
 struct Window {
@@ -29,12 +31,16 @@ struct ExitRequested {
     void prevent() { prevented = true; }
 };
 struct Exit {};
-struct Opened { std::vector<std::string> urls; };
-struct Reopen { bool has_visible_windows = false; };
+struct Opened {
+    std::vector<std::string> urls;
+};
+struct Reopen {
+    bool has_visible_windows = false;
+};
 }  // namespace lifecycle
 
-using LifecycleEvent = std::variant<lifecycle::Ready, lifecycle::NewEvents, lifecycle::Resumed,
-                                    lifecycle::MainEventsCleared, lifecycle::Window, lifecycle::ExitRequested,
-                                    lifecycle::Exit, lifecycle::Opened, lifecycle::Reopen>;
+using LifecycleEvent =
+    std::variant<lifecycle::Ready, lifecycle::NewEvents, lifecycle::Resumed, lifecycle::MainEventsCleared,
+                 lifecycle::Window, lifecycle::ExitRequested, lifecycle::Exit, lifecycle::Opened, lifecycle::Reopen>;
 
 }  // namespace nesk

@@ -34,23 +34,23 @@ MenuIdCounter& process_menu_ids() {
 
 std::string stored_title(MenuItemKind kind, std::string_view app_name) {
     switch (kind) {
-    case MenuItemKind::Separator: return {};
-    case MenuItemKind::Copy: return "&Copy";
-    case MenuItemKind::Cut: return "Cu&t";
-    case MenuItemKind::Paste: return "&Paste";
-    case MenuItemKind::SelectAll: return "Select &All";
-    case MenuItemKind::Undo: return "Undo";
-    case MenuItemKind::Redo: return "Redo";
-    case MenuItemKind::Minimize: return "&Minimize";
-    case MenuItemKind::Maximize: return "Zoom";
-    case MenuItemKind::FullScreen: return "Toggle Full Screen";
-    case MenuItemKind::Hide: return "Hide " + std::string(app_name);
-    case MenuItemKind::HideOthers: return "Hide Others";
-    case MenuItemKind::CloseWindow: return "C&lose Window";
-    case MenuItemKind::Quit: return "Quit " + std::string(app_name);
-    case MenuItemKind::About: return "About " + std::string(app_name);
-    case MenuItemKind::Services: return "Services";
-    case MenuItemKind::Submenu: return {};
+        case MenuItemKind::Separator: return {};
+        case MenuItemKind::Copy: return "&Copy";
+        case MenuItemKind::Cut: return "Cu&t";
+        case MenuItemKind::Paste: return "&Paste";
+        case MenuItemKind::SelectAll: return "Select &All";
+        case MenuItemKind::Undo: return "Undo";
+        case MenuItemKind::Redo: return "Redo";
+        case MenuItemKind::Minimize: return "&Minimize";
+        case MenuItemKind::Maximize: return "Zoom";
+        case MenuItemKind::FullScreen: return "Toggle Full Screen";
+        case MenuItemKind::Hide: return "Hide " + std::string(app_name);
+        case MenuItemKind::HideOthers: return "Hide Others";
+        case MenuItemKind::CloseWindow: return "C&lose Window";
+        case MenuItemKind::Quit: return "Quit " + std::string(app_name);
+        case MenuItemKind::About: return "About " + std::string(app_name);
+        case MenuItemKind::Services: return "Services";
+        case MenuItemKind::Submenu: return {};
     }
     return {};
 }
@@ -71,19 +71,19 @@ std::string strip_mnemonics(std::string_view title) {
 std::optional<KeyEquivalent> key_equivalent(MenuItemKind kind) {
     const std::uint32_t cmd = modifier_mask({.command = true});
     switch (kind) {
-    case MenuItemKind::Copy: return KeyEquivalent{'c', cmd};
-    case MenuItemKind::Cut: return KeyEquivalent{'x', cmd};
-    case MenuItemKind::Paste: return KeyEquivalent{'v', cmd};
-    case MenuItemKind::SelectAll: return KeyEquivalent{'a', cmd};
-    case MenuItemKind::Undo: return KeyEquivalent{'z', cmd};
-    case MenuItemKind::Redo: return KeyEquivalent{'z', modifier_mask({.shift = true, .command = true})};
-    case MenuItemKind::Minimize: return KeyEquivalent{'m', cmd};
-    case MenuItemKind::FullScreen: return KeyEquivalent{'f', modifier_mask({.control = true, .meta = true})};
-    case MenuItemKind::Hide: return KeyEquivalent{'h', cmd};
-    case MenuItemKind::HideOthers: return KeyEquivalent{'h', modifier_mask({.option = true, .command = true})};
-    case MenuItemKind::CloseWindow: return KeyEquivalent{'w', cmd};
-    case MenuItemKind::Quit: return KeyEquivalent{'q', cmd};
-    default: return std::nullopt;
+        case MenuItemKind::Copy: return KeyEquivalent{'c', cmd};
+        case MenuItemKind::Cut: return KeyEquivalent{'x', cmd};
+        case MenuItemKind::Paste: return KeyEquivalent{'v', cmd};
+        case MenuItemKind::SelectAll: return KeyEquivalent{'a', cmd};
+        case MenuItemKind::Undo: return KeyEquivalent{'z', cmd};
+        case MenuItemKind::Redo: return KeyEquivalent{'z', modifier_mask({.shift = true, .command = true})};
+        case MenuItemKind::Minimize: return KeyEquivalent{'m', cmd};
+        case MenuItemKind::FullScreen: return KeyEquivalent{'f', modifier_mask({.control = true, .meta = true})};
+        case MenuItemKind::Hide: return KeyEquivalent{'h', cmd};
+        case MenuItemKind::HideOthers: return KeyEquivalent{'h', modifier_mask({.option = true, .command = true})};
+        case MenuItemKind::CloseWindow: return KeyEquivalent{'w', cmd};
+        case MenuItemKind::Quit: return KeyEquivalent{'q', cmd};
+        default: return std::nullopt;
     }
 }
 

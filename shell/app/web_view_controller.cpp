@@ -34,11 +34,12 @@ WebViewController::WebViewController(EventLoop& loop, PageEventSink page_events,
 std::vector<PageChannel> WebViewController::channels(NotificationPermission permission) const {
     std::vector<PageChannel> channels{{kIpcChannel, std::nullopt}};
     if (app_badge_)
-        channels.push_back({kAppBadgeChannel, app_badge_script(options_.web_origin, send_js(options_.route, kAppBadgeChannel))});
+        channels.push_back(
+            {kAppBadgeChannel, app_badge_script(options_.web_origin, send_js(options_.route, kAppBadgeChannel))});
     if (notification_message_) {
-        channels.push_back({kNotificationChannel, nesk::notification_script(options_.web_origin,
-                                                                            send_js(options_.route, kNotificationChannel),
-                                                                            permission)});
+        channels.push_back({kNotificationChannel,
+                            nesk::notification_script(options_.web_origin,
+                                                      send_js(options_.route, kNotificationChannel), permission)});
     }
     return channels;
 }
@@ -75,9 +76,7 @@ NavigationResponsePolicy WebViewController::navigation_response(bool can_show_mi
     return decide_navigation_response(can_show_mime_type, false);
 }
 
-bool WebViewController::cancels_download() {
-    return decide_download_start(false) == DownloadStartPolicy::Cancel;
-}
+bool WebViewController::cancels_download() { return decide_download_start(false) == DownloadStartPolicy::Cancel; }
 
 bool WebViewController::drag(const DragEvent& event) {
     if (!options_.intercepts_drags) return false;

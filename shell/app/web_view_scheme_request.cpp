@@ -28,8 +28,7 @@ BodyRead read_within(std::function<BodyRead()> read, std::chrono::milliseconds w
             BodyRead result = BodyFailure::Unreadable;
             try {
                 result = read();
-            } catch (...) {
-            }
+            } catch (...) {}
             std::lock_guard lock(handover->mutex);
             handover->result = std::move(result);
             handover->done.notify_one();
@@ -47,7 +46,8 @@ bool method_may_carry_body(std::string_view method) { return method != "GET" && 
 
 bool engine_reserved_scheme(std::string_view scheme) {
     static constexpr std::array<std::string_view, 12> kReserved = {
-        "http", "https", "file", "about", "data", "blob", "javascript", "ws", "wss", "ftp", "resource", "webkit-pdfjs-viewer"};
+        "http",       "https", "file", "about", "data",     "blob",
+        "javascript", "ws",    "wss",  "ftp",   "resource", "webkit-pdfjs-viewer"};
     return std::find(kReserved.begin(), kReserved.end(), ascii_lower(scheme)) != kReserved.end();
 }
 

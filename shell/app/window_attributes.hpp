@@ -13,8 +13,8 @@ namespace nesk {
 
 // What a title-bar style asks of the window.
 struct TitleBarTraits {
-    bool transparent = false;         // the title bar shows the content behind it
-    bool full_size_content = false;   // the content reaches the window's top edge
+    bool transparent = false;        // the title bar shows the content behind it
+    bool full_size_content = false;  // the content reaches the window's top edge
     bool operator==(const TitleBarTraits&) const = default;
 };
 

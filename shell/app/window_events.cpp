@@ -5,9 +5,7 @@
 namespace nesk {
 namespace {
 
-boost::json::object size_object(PhysicalSize size) {
-    return {{"width", size.width}, {"height", size.height}};
-}
+boost::json::object size_object(PhysicalSize size) { return {{"width", size.width}, {"height", size.height}}; }
 
 template <class... F>
 struct overloaded : F... {
@@ -24,28 +22,29 @@ PageEvent page_event_for(const WindowEvent& event, const std::string& window_lab
     using namespace window_event;
     PageEvent out;
     out.window_label = window_label;
-    std::visit(overloaded{
-                   [&](const Resized& e) {
-                       out.name = "shell://resize";
-                       out.payload = size_object(e.size);
-                   },
-                   [&](const Moved& e) {
-                       out.name = "shell://move";
-                       out.payload = boost::json::object{{"x", e.position.x}, {"y", e.position.y}};
-                   },
-                   [&](const CloseRequested&) { out.name = "shell://close-requested"; },
-                   [&](const Destroyed&) { out.name = "shell://destroyed"; },
-                   [&](const Focused& e) { out.name = e.focused ? "shell://focus" : "shell://blur"; },
-                   [&](const ScaleFactorChanged& e) {
-                       out.name = "shell://scale-change";
-                       out.payload = boost::json::object{{"scaleFactor", e.scale_factor}, {"size", size_object(e.size)}};
-                   },
-                   [&](const ThemeChanged& e) {
-                       out.name = "shell://theme-changed";
-                       out.payload = theme_name(e.theme);
-                   },
-               },
-               event);
+    std::visit(
+        overloaded{
+            [&](const Resized& e) {
+                out.name = "shell://resize";
+                out.payload = size_object(e.size);
+            },
+            [&](const Moved& e) {
+                out.name = "shell://move";
+                out.payload = boost::json::object{{"x", e.position.x}, {"y", e.position.y}};
+            },
+            [&](const CloseRequested&) { out.name = "shell://close-requested"; },
+            [&](const Destroyed&) { out.name = "shell://destroyed"; },
+            [&](const Focused& e) { out.name = e.focused ? "shell://focus" : "shell://blur"; },
+            [&](const ScaleFactorChanged& e) {
+                out.name = "shell://scale-change";
+                out.payload = boost::json::object{{"scaleFactor", e.scale_factor}, {"size", size_object(e.size)}};
+            },
+            [&](const ThemeChanged& e) {
+                out.name = "shell://theme-changed";
+                out.payload = theme_name(e.theme);
+            },
+        },
+        event);
     return out;
 }
 

@@ -11,22 +11,30 @@
 namespace nesk {
 
 namespace window_event {
-struct Resized { PhysicalSize size; };
-struct Moved { PhysicalPosition position; };
+struct Resized {
+    PhysicalSize size;
+};
+struct Moved {
+    PhysicalPosition position;
+};
 struct CloseRequested {};
 struct Destroyed {};
-struct Focused { bool focused = false; };
+struct Focused {
+    bool focused = false;
+};
 // Handlers may change `size`; the window is then resized to it (divided by the scale).
 struct ScaleFactorChanged {
     double scale_factor = 1;
     PhysicalSize size;
 };
-struct ThemeChanged { Theme theme = Theme::Light; };
+struct ThemeChanged {
+    Theme theme = Theme::Light;
+};
 }  // namespace window_event
 
-using WindowEvent = std::variant<window_event::Resized, window_event::Moved, window_event::CloseRequested,
-                                 window_event::Destroyed, window_event::Focused,
-                                 window_event::ScaleFactorChanged, window_event::ThemeChanged>;
+using WindowEvent =
+    std::variant<window_event::Resized, window_event::Moved, window_event::CloseRequested, window_event::Destroyed,
+                 window_event::Focused, window_event::ScaleFactorChanged, window_event::ThemeChanged>;
 
 // The "shell://" page event that reports `event` for the window labelled `window_label`.
 PageEvent page_event_for(const WindowEvent& event, const std::string& window_label);

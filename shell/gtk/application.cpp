@@ -127,9 +127,7 @@ private:
         fail_run(message);
     }
 
-    static void on_activate(GApplication*, gpointer self) {
-        static_cast<Application*>(self)->activate();
-    }
+    static void on_activate(GApplication*, gpointer self) { static_cast<Application*>(self)->activate(); }
 
     void activate() {
         if (loop_.launched()) {

@@ -67,7 +67,8 @@ DesktopAppearanceWatcher::DesktopAppearanceWatcher(GDBusConnection* session_bus,
     tracker_.emplace(std::move(desktop));
     if (settings_) {
         g_signal_connect(settings_, "notify::gtk-theme-name", G_CALLBACK(guarded<&on_settings_notify>), this);
-        g_signal_connect(settings_, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(guarded<&on_settings_notify>), this);
+        g_signal_connect(settings_, "notify::gtk-application-prefer-dark-theme",
+                         G_CALLBACK(guarded<&on_settings_notify>), this);
     }
     apply(tracker_->start());
 }

@@ -15,10 +15,12 @@ DragInterception::DragInterception(GtkWidget* view, std::function<void(DragEvent
     : view_(view), report_(std::move(report)) {
     // Handlers connected here run before the engine's class handlers; each one ends the
     // emission, so no drag reaches the page's own drag-and-drop handling.
-    handlers_.push_back(g_signal_connect(view_, "drag-motion", G_CALLBACK(guarded<&DragInterception::on_motion>), this));
+    handlers_.push_back(
+        g_signal_connect(view_, "drag-motion", G_CALLBACK(guarded<&DragInterception::on_motion>), this));
     handlers_.push_back(g_signal_connect(view_, "drag-drop", G_CALLBACK(guarded<&DragInterception::on_drop>), this));
     handlers_.push_back(g_signal_connect(view_, "drag-leave", G_CALLBACK(guarded<&DragInterception::on_leave>), this));
-    handlers_.push_back(g_signal_connect(view_, "drag-data-received", G_CALLBACK(guarded<&DragInterception::on_data>), this));
+    handlers_.push_back(
+        g_signal_connect(view_, "drag-data-received", G_CALLBACK(guarded<&DragInterception::on_data>), this));
 }
 
 DragInterception::~DragInterception() {
@@ -74,7 +76,8 @@ void DragInterception::on_leave(GtkWidget* widget, GdkDragContext*, guint, gpoin
     auto* self = static_cast<DragInterception*>(data);
     g_signal_stop_emission_by_name(widget, "drag-leave");
     if (!self->inside_ || self->leave_source_ != 0) return;
-    self->leave_source_ = g_idle_add_full(G_PRIORITY_HIGH_IDLE, guarded<&DragInterception::deliver_leave>, self, nullptr);
+    self->leave_source_ =
+        g_idle_add_full(G_PRIORITY_HIGH_IDLE, guarded<&DragInterception::deliver_leave>, self, nullptr);
 }
 
 gboolean DragInterception::deliver_leave(gpointer data) {
@@ -94,7 +97,8 @@ void DragInterception::on_data(GtkWidget* widget, GdkDragContext* context, gint,
     const guchar* bytes = gtk_selection_data_get_data(selection);
     const gint length = gtk_selection_data_get_length(selection);
     if (bytes != nullptr && length > 0) {
-        paths = paths_from_uri_list(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)));
+        paths = paths_from_uri_list(
+            std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)));
     }
     const Waiting waiting = self->waiting_;
     self->waiting_ = Waiting::Nothing;

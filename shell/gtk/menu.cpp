@@ -73,15 +73,15 @@ void activate(InstalledMenu& menu, const MenuItem& item) {
         if (f) f();
     };
     switch (item.kind) {
-    case MenuItemKind::About:
-        if (item.about) show_about(menu, *item.about);
-        return;
-    case MenuItemKind::Quit: call(a.quit); return;
-    case MenuItemKind::CloseWindow: call(a.close_window); return;
-    case MenuItemKind::Minimize: call(a.minimize); return;
-    case MenuItemKind::Maximize: call(a.zoom); return;
-    case MenuItemKind::FullScreen: call(a.toggle_fullscreen); return;
-    default: break;
+        case MenuItemKind::About:
+            if (item.about) show_about(menu, *item.about);
+            return;
+        case MenuItemKind::Quit: call(a.quit); return;
+        case MenuItemKind::CloseWindow: call(a.close_window); return;
+        case MenuItemKind::Minimize: call(a.minimize); return;
+        case MenuItemKind::Maximize: call(a.zoom); return;
+        case MenuItemKind::FullScreen: call(a.toggle_fullscreen); return;
+        default: break;
     }
     if (const char* command = editing_command(item.kind)) {
         WebViewHandle* handle = a.web_view ? a.web_view() : nullptr;
@@ -125,8 +125,9 @@ GtkWidget* build_item(InstalledMenu& menu, const MenuItem& item) {
         gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), keyval, mods);
     }
     auto* binding = new ItemBinding{&menu, &item};
-    g_signal_connect_data(widget, "activate", G_CALLBACK(guarded<&on_item_activate>), binding,
-                          [](gpointer data, GClosure*) { delete static_cast<ItemBinding*>(data); }, GConnectFlags(0));
+    g_signal_connect_data(
+        widget, "activate", G_CALLBACK(guarded<&on_item_activate>), binding,
+        [](gpointer data, GClosure*) { delete static_cast<ItemBinding*>(data); }, GConnectFlags(0));
     return widget;
 }
 

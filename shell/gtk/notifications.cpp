@@ -93,9 +93,9 @@ DesktopNotifications::DesktopNotifications(GtkWindow* window, const AppIdentity&
     }
     if (!bus_) return;
     for (const char* signal : {"ActionInvoked", "NotificationClosed", "ActivationToken"}) {
-        subscriptions_.push_back(g_dbus_connection_signal_subscribe(bus_.get(), kService, kInterface, signal, kPath,
-                                                                    nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                                    guarded<&DesktopNotifications::on_signal>, this, nullptr));
+        subscriptions_.push_back(g_dbus_connection_signal_subscribe(
+            bus_.get(), kService, kInterface, signal, kPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+            guarded<&DesktopNotifications::on_signal>, this, nullptr));
     }
     // A service that is not running yet is not started for this: it starts with the first
     // notification, which asks again.
@@ -261,8 +261,8 @@ EngineNotifications::EngineNotifications(WebKitWebView* view, GtkWindow* window,
                [this](const PageKey& page, PageNotificationEvent event) { page_event(page.number, event); }) {
     view_handlers_.push_back(
         g_signal_connect(view_.get(), "show-notification", G_CALLBACK(guarded<&EngineNotifications::on_show>), this));
-    view_handlers_.push_back(
-        g_signal_connect(view_.get(), "load-changed", G_CALLBACK(guarded<&EngineNotifications::on_load_changed>), this));
+    view_handlers_.push_back(g_signal_connect(view_.get(), "load-changed",
+                                              G_CALLBACK(guarded<&EngineNotifications::on_load_changed>), this));
 }
 
 EngineNotifications::~EngineNotifications() {

@@ -28,10 +28,10 @@ GtkWidget* PageUiDelegate::on_create(WebKitWebView*, WebKitNavigationAction*, gp
 gboolean PageUiDelegate::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
     ScriptDialogKind kind = ScriptDialogKind::Alert;
     switch (webkit_script_dialog_get_dialog_type(dialog)) {
-    case WEBKIT_SCRIPT_DIALOG_ALERT: kind = ScriptDialogKind::Alert; break;
-    case WEBKIT_SCRIPT_DIALOG_CONFIRM: kind = ScriptDialogKind::Confirm; break;
-    case WEBKIT_SCRIPT_DIALOG_PROMPT: kind = ScriptDialogKind::Prompt; break;
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: kind = ScriptDialogKind::BeforeUnload; break;
+        case WEBKIT_SCRIPT_DIALOG_ALERT: kind = ScriptDialogKind::Alert; break;
+        case WEBKIT_SCRIPT_DIALOG_CONFIRM: kind = ScriptDialogKind::Confirm; break;
+        case WEBKIT_SCRIPT_DIALOG_PROMPT: kind = ScriptDialogKind::Prompt; break;
+        case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: kind = ScriptDialogKind::BeforeUnload; break;
     }
     ScriptDialogAnswer answer = answer_script_dialog(kind);
     if (kind == ScriptDialogKind::Confirm || kind == ScriptDialogKind::BeforeUnload) {

@@ -51,8 +51,8 @@ void set_web_content_environment(std::string_view app_identifier) {
     if (!dirs) return;  // the data store refuses such an identifier before any process starts
     // The engine opens the folder to web content only if it exists when a web process starts.
     g_mkdir_with_parents(web_content_cache_folder(dirs->cache).c_str(), 0700);
-    for (const auto& [name, value] :
-         web_content_environment(dirs->cache, [](std::string_view n) { return g_getenv(std::string(n).c_str()) != nullptr; }))
+    for (const auto& [name, value] : web_content_environment(
+             dirs->cache, [](std::string_view n) { return g_getenv(std::string(n).c_str()) != nullptr; }))
         g_setenv(name.c_str(), value.c_str(), TRUE);
 }
 
@@ -147,13 +147,9 @@ void begin_web_content_sandbox(std::string_view app_identifier) { begin(app_iden
 void confine_web_context(WebKitWebContext* context, std::string_view app_identifier) {
     const SandboxDecision& d = decision(app_identifier);
     switch (d.kind) {
-    case SandboxDecision::Kind::Confined:
-        webkit_web_context_set_sandbox_enabled(context, TRUE);
-        return;
-    case SandboxDecision::Kind::Unconfined:
-        return;
-    case SandboxDecision::Kind::Refused:
-        throw std::runtime_error(d.message.value_or(std::string()));
+        case SandboxDecision::Kind::Confined: webkit_web_context_set_sandbox_enabled(context, TRUE); return;
+        case SandboxDecision::Kind::Unconfined: return;
+        case SandboxDecision::Kind::Refused: throw std::runtime_error(d.message.value_or(std::string()));
     }
 }
 

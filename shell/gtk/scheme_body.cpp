@@ -110,10 +110,7 @@ long quiet_syscall(long number, long a = 0, long b = 0, long c = 0, long d = 0) 
 #if defined(__x86_64__)
     long result;
     register long r10 __asm__("r10") = d;
-    __asm__ volatile("syscall"
-                     : "=a"(result)
-                     : "a"(number), "D"(a), "S"(b), "d"(c), "r"(r10)
-                     : "rcx", "r11", "memory");
+    __asm__ volatile("syscall" : "=a"(result) : "a"(number), "D"(a), "S"(b), "d"(c), "r"(r10) : "rcx", "r11", "memory");
     return result;
 #elif defined(__aarch64__)
     register long x8 __asm__("x8") = number;
@@ -207,12 +204,14 @@ int reader_main(void* data) {
     signal_stack.ss_sp = g_signal_stack;
     signal_stack.ss_size = sizeof g_signal_stack;
     ::sigaltstack(&signal_stack, nullptr);
-    struct sigaction quiet{};
+    struct sigaction quiet {};
     quiet.sa_handler = &leave_quietly;
     quiet.sa_flags = SA_ONSTACK;
     sigemptyset(&quiet.sa_mask);
     for (int sig : kFaultSignals) ::sigaction(sig, &quiet, nullptr);
-    struct rlimit no_core{0, 0};
+    struct rlimit no_core {
+        0, 0
+    };
     ::setrlimit(RLIMIT_CORE, &no_core);
     // It ends with the thread that started it, whatever way that ends.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -230,7 +229,7 @@ int reader_main(void* data) {
 
 // The reader's stack, with an unmapped guard page below it; mapped once and reused.
 void* reader_stack_top() {
-    static void* top = [] () -> void* {
+    static void* top = []() -> void* {
         const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
         void* p = ::mmap(nullptr, page + kReaderStackSize, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
@@ -248,8 +247,7 @@ void* reader_stack_top() {
 // Ends the reader if it is still there, collects it and forgets it.
 void bury(Reader& r) {
     ::kill(r.pid, SIGKILL);
-    while (::waitpid(r.pid, nullptr, __WALL) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(r.pid, nullptr, __WALL) < 0 && errno == EINTR) {}
     r.pid = 0;
     r.cpu = -1;
     r.state.store(kGone, std::memory_order_relaxed);
@@ -273,8 +271,8 @@ bool start_reader(Reader& r, std::int64_t deadline_ns) {
     __asan_unpoison_memory_region(g_stack_base, kReaderStackSize);
 #endif
     r.state.store(kStarting, std::memory_order_relaxed);
-    const pid_t pid = ::clone(&reader_main, top, CLONE_VM | CLONE_FILES | CLONE_FS | CLONE_CHILD_CLEARTID, &r,
-                              nullptr, nullptr, reinterpret_cast<pid_t*>(&r.state));
+    const pid_t pid = ::clone(&reader_main, top, CLONE_VM | CLONE_FILES | CLONE_FS | CLONE_CHILD_CLEARTID, &r, nullptr,
+                              nullptr, reinterpret_cast<pid_t*>(&r.state));
     if (pid < 0) {
         r.state.store(kGone, std::memory_order_relaxed);
         return false;

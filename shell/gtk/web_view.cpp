@@ -39,9 +39,9 @@ void stop_and_release(WebKitWebView* view) {
 
 class EngineView final : public NativeWebView {
 public:
-    EngineView(GtkWindow* window, const WindowSpec& spec, WebViewSetup hooks, EventLoop& loop, PageEventSink page_events,
-         std::string_view window_label, const AppIdentity& identity, std::string_view web_origin,
-         bool mock_capture_devices, NotificationApi notification_api)
+    EngineView(GtkWindow* window, const WindowSpec& spec, WebViewSetup hooks, EventLoop& loop,
+               PageEventSink page_events, std::string_view window_label, const AppIdentity& identity,
+               std::string_view web_origin, bool mock_capture_devices, NotificationApi notification_api)
         : window_(window) {
         const bool engine_notifications = notification_api == NotificationApi::Engine;
         if (!engine_notifications) {
@@ -56,7 +56,7 @@ public:
         }
         controller_.emplace(loop, std::move(page_events),
                             WebViewController::Options{std::string(window_label), std::string(web_origin),
-                                                     spec.dragDropEnabled, PageMessageRoute::Relayed},
+                                                       spec.dragDropEnabled, PageMessageRoute::Relayed},
                             hooks, [this](const std::string& script) { run_script(script); });
 
         // A throw leaves through the members' own destructors, in the reverse of this order.
@@ -71,11 +71,11 @@ public:
         // main frame, which they name by its own location.
         const std::vector<PageChannel> channels = controller_->channels(hooks.notification_permission);
         for (const PageChannel& channel : channels) {
-            relays_.emplace_back(content_.get(), channel.channel,
-                                 [this, name = std::string(channel.channel.name)](std::string_view text,
-                                                                                   std::string_view frame_url) {
-                                     controller_->page_message(name, text, frame_url, true);
-                                 });
+            relays_.emplace_back(
+                content_.get(), channel.channel,
+                [this, name = std::string(channel.channel.name)](std::string_view text, std::string_view frame_url) {
+                    controller_->page_message(name, text, frame_url, true);
+                });
         }
         for (const InitScript& script : hooks.init_scripts)
             add_user_script(content_.get(), script.source, script.main_frame_only);
@@ -96,7 +96,8 @@ public:
         page_ui_.emplace(window_, view_.get(), *controller_);
         history_buttons_.emplace(view_.get(), *controller_);
         first_map_ = signals_.connect(view_.get(), "map", G_CALLBACK(guarded<&EngineView::on_first_map>), this);
-        first_load_ = signals_.connect(view_.get(), "load-changed", G_CALLBACK(guarded<&EngineView::on_first_load>), this);
+        first_load_ =
+            signals_.connect(view_.get(), "load-changed", G_CALLBACK(guarded<&EngineView::on_first_load>), this);
         if (spec.dragDropEnabled) {
             drags_ = std::make_unique<DragInterception>(GTK_WIDGET(view_.get()),
                                                         [this](DragEvent event) { controller_->drag(event); });
@@ -184,12 +185,13 @@ private:
 }  // namespace
 
 std::unique_ptr<NativeWebView> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewSetup hooks,
-                                             EventLoop& loop, PageEventSink page_events, std::string_view window_label,
-                                             const AppIdentity& identity, std::string_view web_origin,
-                                             bool mock_capture_devices, NotificationApi notification_api) {
+                                               EventLoop& loop, PageEventSink page_events,
+                                               std::string_view window_label, const AppIdentity& identity,
+                                               std::string_view web_origin, bool mock_capture_devices,
+                                               NotificationApi notification_api) {
     if (!on_main_thread()) throw std::runtime_error("the web view can only be created on the main thread");
-    return std::make_unique<EngineView>(window, spec, std::move(hooks), loop, std::move(page_events), window_label, identity,
-                                  web_origin, mock_capture_devices, notification_api);
+    return std::make_unique<EngineView>(window, spec, std::move(hooks), loop, std::move(page_events), window_label,
+                                        identity, web_origin, mock_capture_devices, notification_api);
 }
 
 }  // namespace nesk::gtk

@@ -40,9 +40,9 @@ enum class NotificationApi { Engine, PageScript };
 // microphone in place of the real ones (AppContext::mockCaptureDevices). Main thread only;
 // throws std::runtime_error.
 std::unique_ptr<NativeWebView> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewSetup hooks,
-                                             EventLoop& loop, PageEventSink page_events, std::string_view window_label,
-                                             const AppIdentity& identity, std::string_view web_origin,
-                                             bool mock_capture_devices,
-                                             NotificationApi notification_api = NotificationApi::Engine);
+                                               EventLoop& loop, PageEventSink page_events,
+                                               std::string_view window_label, const AppIdentity& identity,
+                                               std::string_view web_origin, bool mock_capture_devices,
+                                               NotificationApi notification_api = NotificationApi::Engine);
 
 }  // namespace nesk::gtk

@@ -69,12 +69,10 @@ Window::Window(GtkApplication* app, const WindowAttributes& attributes, EventLoo
         gtk_window_set_geometry_hints(window_, nullptr, &geometry, GDK_HINT_MAX_SIZE);
     }
     switch (initial_placement(attributes_)) {
-    case InitialPlacement::AtPosition:
-        gtk_window_move(window_, px(attributes_.position->x), px(attributes_.position->y));
-        break;
-    case InitialPlacement::Centered:
-        gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
-        break;
+        case InitialPlacement::AtPosition:
+            gtk_window_move(window_, px(attributes_.position->x), px(attributes_.position->y));
+            break;
+        case InitialPlacement::Centered: gtk_window_set_position(window_, GTK_WIN_POS_CENTER); break;
     }
 
     gtk_window_set_resizable(window_, attributes_.resizable);

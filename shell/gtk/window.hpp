@@ -61,7 +61,7 @@ private:
     EventLoop& loop_;
     GtkWindow* window_ = nullptr;
     GtkHeaderBar* header_ = nullptr;
-    GtkBox* frame_ = nullptr;    // the menu bar, then the content
+    GtkBox* frame_ = nullptr;  // the menu bar, then the content
     GtkBox* content_ = nullptr;
     WindowId id_;
     bool destroyed_ = false;

@@ -36,7 +36,8 @@ std::filesystem::path set_aside_name(const std::filesystem::path& store, std::st
 
 std::string set_aside_cookie_store(const std::filesystem::path& store, std::string_view reason, std::string_view date) {
     const std::filesystem::path aside = set_aside_name(store, date, present);
-    const std::string head = "NESK: the cookie store " + store.string() + " cannot be opened (" + std::string(reason) + ")";
+    const std::string head =
+        "NESK: the cookie store " + store.string() + " cannot be opened (" + std::string(reason) + ")";
     std::error_code error;
     for (std::string_view ending : kSqliteCompanionEndings) {
         const std::filesystem::path companion = with_ending(store, ending);

@@ -13,7 +13,7 @@ enum class ScriptDialogKind { Alert, Confirm, Prompt, BeforeUnload };
 
 // How a JavaScript dialog is answered, without anything being shown.
 struct ScriptDialogAnswer {
-    bool confirmed = false;                 // confirm(); for beforeunload: leave the page
+    bool confirmed = false;                  // confirm(); for beforeunload: leave the page
     std::optional<std::string> prompt_text;  // prompt(); absent is null
 };
 

@@ -15,9 +15,7 @@ std::string_view language_tag(std::string_view name) {
 
 bool plausible_tag(std::string_view tag) {
     if (tag.empty() || tag == "C" || tag == "POSIX") return false;
-    return std::all_of(tag.begin(), tag.end(), [](char c) {
-        return ascii_is_alnum(c) || c == '_' || c == '-';
-    });
+    return std::all_of(tag.begin(), tag.end(), [](char c) { return ascii_is_alnum(c) || c == '_' || c == '-'; });
 }
 
 }  // namespace

@@ -37,14 +37,10 @@ std::string trial_failure(const SandboxTrial& trial) {
     std::string said = one_line(trial.output);
     if (!said.empty()) return said;
     switch (trial.end) {
-    case SandboxTrial::End::Exited:
-        return "it ended with status " + std::to_string(trial.code);
-    case SandboxTrial::End::Signalled:
-        return "it was ended by signal " + std::to_string(trial.code);
-    case SandboxTrial::End::NotStarted:
-        return "it could not be started";
-    case SandboxTrial::End::Unobserved:
-        break;
+        case SandboxTrial::End::Exited: return "it ended with status " + std::to_string(trial.code);
+        case SandboxTrial::End::Signalled: return "it was ended by signal " + std::to_string(trial.code);
+        case SandboxTrial::End::NotStarted: return "it could not be started";
+        case SandboxTrial::End::Unobserved: break;
     }
     return "its end could not be observed";
 }

@@ -27,17 +27,17 @@ NSString* const kEffectiveAppearance = @"effectiveAppearance";
                       ofObject:(id)object
                         change:(NSDictionary<NSKeyValueChangeKey, id>*)change
                        context:(void*)context {
-  if (context != &kEffectiveAppearanceContext) {
-    [super observeValueForKeyPath:keyPath ofObject:object change:change context:context];
-    return;
-  }
-  void (^changed)(void) = self.changed;
-  if (!changed) return;
-  // Heard on the thread that changed the property; the event loop is the main thread's.
-  if (nesk::on_main_thread())
-    changed();
-  else
-    [[NSOperationQueue mainQueue] addOperationWithBlock:changed];
+    if (context != &kEffectiveAppearanceContext) {
+        [super observeValueForKeyPath:keyPath ofObject:object change:change context:context];
+        return;
+    }
+    void (^changed)(void) = self.changed;
+    if (!changed) return;
+    // Heard on the thread that changed the property; the event loop is the main thread's.
+    if (nesk::on_main_thread())
+        changed();
+    else
+        [[NSOperationQueue mainQueue] addOperationWithBlock:changed];
 }
 
 @end
@@ -64,9 +64,9 @@ void apply_theme(NSWindow* window, Theme theme) {
 SystemThemeObserver::SystemThemeObserver(std::function<void()> changed) {
     NeskAppearanceObserver* observer = [[NeskAppearanceObserver alloc] init];
     observer.changed = ^{
-      from_toolkit([&] {
-          if (changed) changed();
-      });
+        from_toolkit([&] {
+            if (changed) changed();
+        });
     };
     [NSApp addObserver:observer forKeyPath:kEffectiveAppearance options:0 context:&kEffectiveAppearanceContext];
     token_ = observer;

@@ -91,8 +91,8 @@ RunLoopDriver::RunLoopDriver(EventLoop& loop) : state_(std::make_unique<State>(l
 
     CFRunLoopTimerContext timer_context{};
     timer_context.info = state_.get();
-    state_->timer = CFRunLoopTimerCreate(kCFAllocatorDefault, std::numeric_limits<double>::max(), kTimerInterval, 0,
-                                         0, on_timer, &timer_context);
+    state_->timer = CFRunLoopTimerCreate(kCFAllocatorDefault, std::numeric_limits<double>::max(), kTimerInterval, 0, 0,
+                                         on_timer, &timer_context);
     CFRunLoopAddTimer(main, state_->timer, kCFRunLoopCommonModes);
 }
 

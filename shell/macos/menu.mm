@@ -28,8 +28,7 @@ namespace nesk::macos {
 namespace {
 
 NSImage* ns_image(const RgbaImage& icon) {
-    if (icon.width == 0 || icon.height == 0 || icon.rgba.size() < std::size_t{icon.width} * icon.height * 4)
-        return nil;
+    if (icon.width == 0 || icon.height == 0 || icon.rgba.size() < std::size_t{icon.width} * icon.height * 4) return nil;
     NSBitmapImageRep* bitmap = [[NSBitmapImageRep alloc] initWithBitmapDataPlanes:nullptr
                                                                        pixelsWide:icon.width
                                                                        pixelsHigh:icon.height
@@ -111,8 +110,8 @@ NSMenuItem* build_item(const MenuItem& item) {
 
     NSString* key = item.key ? ns_string(std::string(1, item.key->key)) : @"";
     NeskMenuItem* ns_item = [[NeskMenuItem alloc] initWithTitle:ns_string(item.title)
-                                                          action:action_of(item.kind)
-                                                   keyEquivalent:key];
+                                                         action:action_of(item.kind)
+                                                  keyEquivalent:key];
     ns_item.keyEquivalentModifierMask = static_cast<NSEventModifierFlags>(item.key ? item.key->modifier_mask : 0);
     if (item.kind == MenuItemKind::About) {
         ns_item.target = ns_item;
@@ -172,11 +171,11 @@ void install_main_menu(NSMenu* bar, const MenuModel& model) {
 @implementation NeskMenuItem
 
 - (void)fireMenuItemAction:(id)sender {
-  NSDictionary<NSAboutPanelOptionKey, id>* options = self.representedObject;
-  if (options)
-    [NSApp orderFrontStandardAboutPanelWithOptions:options];
-  else
-    [NSApp orderFrontStandardAboutPanel:nil];
+    NSDictionary<NSAboutPanelOptionKey, id>* options = self.representedObject;
+    if (options)
+        [NSApp orderFrontStandardAboutPanelWithOptions:options];
+    else
+        [NSApp orderFrontStandardAboutPanel:nil];
 }
 
 @end

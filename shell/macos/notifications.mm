@@ -32,8 +32,8 @@
        willPresentNotification:(UNNotification*)notification
          withCompletionHandler:(void (^)(UNNotificationPresentationOptions options))completionHandler {
     // A request made silent carries no sound; the content tells it on any thread.
-    const nesk::InFrontPresentation p = nesk::from_toolkit(
-        [&] { return nesk::presentation_in_front(notification.request.content.sound == nil); });
+    const nesk::InFrontPresentation p =
+        nesk::from_toolkit([&] { return nesk::presentation_in_front(notification.request.content.sound == nil); });
     UNNotificationPresentationOptions options = 0;
     if (p.banner) options |= UNNotificationPresentationOptionBanner;
     if (p.list) options |= UNNotificationPresentationOptionList;
@@ -87,14 +87,14 @@ void UserNotifications::start() {
     [center setNotificationCategories:[NSSet setWithObject:category]];
     // The user may have changed NESK's notifications in System Settings meanwhile.
     std::weak_ptr<UserNotifications> weak = weak_from_this();
-    active_observer_ = [[NSNotificationCenter defaultCenter]
-        addObserverForName:NSApplicationDidBecomeActiveNotification
-                    object:nil
-                     queue:[NSOperationQueue mainQueue]
-                usingBlock:^(NSNotification*) {
-                    if (auto self = weak.lock())
-                        from_toolkit([&] { self->read_settings(); });
-                }];
+    active_observer_ =
+        [[NSNotificationCenter defaultCenter] addObserverForName:NSApplicationDidBecomeActiveNotification
+                                                          object:nil
+                                                           queue:[NSOperationQueue mainQueue]
+                                                      usingBlock:^(NSNotification*) {
+                                                          if (auto self = weak.lock())
+                                                              from_toolkit([&] { self->read_settings(); });
+                                                      }];
     read_settings();
 }
 

@@ -18,30 +18,30 @@
 @end
 
 @implementation NeskSchemeHandler {
-  std::weak_ptr<nesk::macos::SchemeTasks> _tasks;
-  nesk::SchemeRegistration _registration;
+    std::weak_ptr<nesk::macos::SchemeTasks> _tasks;
+    nesk::SchemeRegistration _registration;
 }
 
 - (instancetype)initWithTasks:(std::weak_ptr<nesk::macos::SchemeTasks>)tasks
                  registration:(nesk::SchemeRegistration)registration {
-  if ((self = [super init])) {
-    _tasks = std::move(tasks);
-    _registration = std::move(registration);
-  }
-  return self;
+    if ((self = [super init])) {
+        _tasks = std::move(tasks);
+        _registration = std::move(registration);
+    }
+    return self;
 }
 
 - (void)webView:(WKWebView*)webView startURLSchemeTask:(id<WKURLSchemeTask>)urlSchemeTask {
-  // A request that arrives after the web view's host went away is left to the engine.
-  auto tasks = _tasks.lock();
-  if (!tasks) return;
-  nesk::from_toolkit([&] { tasks->start(urlSchemeTask, _registration); });
+    // A request that arrives after the web view's host went away is left to the engine.
+    auto tasks = _tasks.lock();
+    if (!tasks) return;
+    nesk::from_toolkit([&] { tasks->start(urlSchemeTask, _registration); });
 }
 
 - (void)webView:(WKWebView*)webView stopURLSchemeTask:(id<WKURLSchemeTask>)urlSchemeTask {
-  auto tasks = _tasks.lock();
-  if (!tasks) return;
-  nesk::from_toolkit([&] { tasks->stop(urlSchemeTask); });
+    auto tasks = _tasks.lock();
+    if (!tasks) return;
+    nesk::from_toolkit([&] { tasks->stop(urlSchemeTask); });
 }
 
 @end
@@ -98,9 +98,9 @@ void EngineTask::finish(const HttpResponse& response) {
     for (const auto& h : complete_headers(response)) fields[ns_string(h.name)] = ns_string(h.value);
     NSURL* url = task_.request.URL;
     NSHTTPURLResponse* answer = url ? [[NSHTTPURLResponse alloc] initWithURL:url
-                                                                   statusCode:response.status
-                                                                  HTTPVersion:@"HTTP/1.1"
-                                                                 headerFields:fields]
+                                                                  statusCode:response.status
+                                                                 HTTPVersion:@"HTTP/1.1"
+                                                                headerFields:fields]
                                     : nil;
     NSData* data = [NSData dataWithBytes:response.body.data() length:response.body.size()];
     @try {
@@ -133,7 +133,7 @@ std::shared_ptr<SchemeTasks> SchemeTasks::install(WKWebViewConfiguration* config
         check_scheme_registration(registration);
         const std::string name = registration.scheme;
         NeskSchemeHandler* handler = [[NeskSchemeHandler alloc] initWithTasks:tasks
-                                                                  registration:std::move(registration)];
+                                                                 registration:std::move(registration)];
         bool refused = false;
         @try {
             [configuration setURLSchemeHandler:handler forURLScheme:ns_string(name)];
@@ -148,15 +148,14 @@ std::shared_ptr<SchemeTasks> SchemeTasks::install(WKWebViewConfiguration* config
 
 void SchemeTasks::start(id<WKURLSchemeTask> task, const SchemeRegistration& registration) {
     NSURLRequest* request = task.request;
-    HttpRequest converted{std_string(request.HTTPMethod), std_string(request.URL.absoluteString),
-                          headers_of(request)};
+    HttpRequest converted{std_string(request.HTTPMethod), std_string(request.URL.absoluteString), headers_of(request)};
     BodyReader read_body = [request]() -> BodyRead {
         if (NSData* data = request.HTTPBody) return bytes_of(data);
-        if (NSInputStream* stream = request.HTTPBodyStream) return read_within([stream] { return read_stream(stream); });
+        if (NSInputStream* stream = request.HTTPBodyStream)
+            return read_within([stream] { return read_stream(stream); });
         return std::vector<std::uint8_t>{};
     };
-    table_->start(std::make_unique<EngineTask>(task), std::move(converted), std::move(read_body),
-                  registration.handler);
+    table_->start(std::make_unique<EngineTask>(task), std::move(converted), std::move(read_body), registration.handler);
 }
 
 void SchemeTasks::stop(id<WKURLSchemeTask> task) { table_->stop((__bridge const void*)task); }

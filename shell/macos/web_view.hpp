@@ -27,8 +27,8 @@ public:
 // microphone are granted only to `web_origin` (see shell/apple/media_capture.hpp). Main thread only;
 // throws std::runtime_error.
 std::unique_ptr<NativeWebView> create_web_view(NSWindow* window, const WindowSpec& spec, WebViewSetup hooks,
-                                             EventLoop& loop, PageEventSink page_events, std::string_view window_label,
-                                             std::string_view web_origin);
+                                               EventLoop& loop, PageEventSink page_events,
+                                               std::string_view window_label, std::string_view web_origin);
 
 // Brings the application to the front, ahead of whatever else is active.
 void activate_application();

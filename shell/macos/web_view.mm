@@ -130,8 +130,8 @@ public:
     EngineView& operator=(const EngineView&) = delete;
 
     // Builds the web view as the whole content of `window` and starts loading the spec's URL.
-    void build(NSWindow* window, const WindowSpec& spec, WebViewSetup hooks, EventLoop& loop,
-               PageEventSink page_events, std::string_view window_label, std::string_view web_origin);
+    void build(NSWindow* window, const WindowSpec& spec, WebViewSetup hooks, EventLoop& loop, PageEventSink page_events,
+               std::string_view window_label, std::string_view web_origin);
     // Detaches the web view from its window and its delegates; the engine may still call them.
     void release();
 
@@ -207,10 +207,10 @@ private:
 };
 
 void EngineView::build(NSWindow* window, const WindowSpec& spec, WebViewSetup hooks, EventLoop& loop,
-                 PageEventSink page_events, std::string_view window_label, std::string_view web_origin) {
+                       PageEventSink page_events, std::string_view window_label, std::string_view web_origin) {
     controller_.emplace(loop, std::move(page_events),
                         WebViewController::Options{std::string(window_label), std::string(web_origin),
-                                                 spec.dragDropEnabled, PageMessageRoute::Direct},
+                                                   spec.dragDropEnabled, PageMessageRoute::Direct},
                         hooks, [this](const std::string& script) {
                             [web_view_ evaluateJavaScript:ns_string(script) completionHandler:nil];
                         });
@@ -442,8 +442,8 @@ void EngineView::release() {
 namespace nesk::macos {
 
 std::unique_ptr<NativeWebView> create_web_view(NSWindow* window, const WindowSpec& spec, WebViewSetup hooks,
-                                             EventLoop& loop, PageEventSink page_events, std::string_view window_label,
-                                             std::string_view web_origin) {
+                                               EventLoop& loop, PageEventSink page_events,
+                                               std::string_view window_label, std::string_view web_origin) {
     if (!on_main_thread()) throw std::runtime_error("the web view can only be created on the main thread");
     auto host = std::make_shared<EngineView>();
     try {

@@ -4,7 +4,6 @@
 
 #import <AppKit/AppKit.h>
 
-
 #include "shell/app/event_loop.hpp"
 #include "shell/macos/application_appearance.hpp"
 #include "shell/app/window_attributes.hpp"

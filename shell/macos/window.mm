@@ -26,28 +26,28 @@
 // closable window with such a delegate asks it directly. A window that cannot close gets
 // AppKit's own answer.
 - (void)performClose:(id)sender {
-  id<NSWindowDelegate> delegate = self.delegate;
-  if (!(self.styleMask & NSWindowStyleMaskClosable) || ![delegate respondsToSelector:@selector(windowShouldClose:)]) {
-    [super performClose:sender];
-    return;
-  }
-  (void)[delegate windowShouldClose:self];
+    id<NSWindowDelegate> delegate = self.delegate;
+    if (!(self.styleMask & NSWindowStyleMaskClosable) || ![delegate respondsToSelector:@selector(windowShouldClose:)]) {
+        [super performClose:sender];
+        return;
+    }
+    (void)[delegate windowShouldClose:self];
 }
 
 - (BOOL)canBecomeKeyWindow {
-  return self.focusable;
+    return self.focusable;
 }
 
 - (BOOL)canBecomeMainWindow {
-  return self.focusable;
+    return self.focusable;
 }
 
 - (void)sendEvent:(NSEvent*)event {
-  if (event.type == NSEventTypeLeftMouseDown && self.movableByWindowBackground) {
-    [self performWindowDragWithEvent:event];
-    return;
-  }
-  [super sendEvent:event];
+    if (event.type == NSEventTypeLeftMouseDown && self.movableByWindowBackground) {
+        [self performWindowDragWithEvent:event];
+        return;
+    }
+    [super sendEvent:event];
 }
 
 @end
@@ -69,56 +69,55 @@
 @end
 
 @implementation NeskWindowDelegate {
-  nesk::EventLoop* _loop;
-  nesk::WindowId _identity;
+    nesk::EventLoop* _loop;
+    nesk::WindowId _identity;
 }
 
 - (instancetype)initWithLoop:(nesk::EventLoop*)loop window:(nesk::WindowId)identity {
-  if ((self = [super init])) {
-    _loop = loop;
-    _identity = identity;
-  }
-  return self;
+    if ((self = [super init])) {
+        _loop = loop;
+        _identity = identity;
+    }
+    return self;
 }
 
 - (BOOL)windowShouldClose:(NSWindow*)sender {
-  // The core decides whether the window closes; it never closes by itself.
-  nesk::from_toolkit([&] { _loop->window_close_requested(_identity); });
-  return NO;
+    // The core decides whether the window closes; it never closes by itself.
+    nesk::from_toolkit([&] { _loop->window_close_requested(_identity); });
+    return NO;
 }
 
 - (void)windowWillClose:(NSNotification*)notification {
-  NSWindow* window = notification.object;
-  window.delegate = nil;
-  nesk::from_toolkit([&] { _loop->window_destroyed(_identity); });
+    NSWindow* window = notification.object;
+    window.delegate = nil;
+    nesk::from_toolkit([&] { _loop->window_destroyed(_identity); });
 }
 
 - (void)windowDidResize:(NSNotification*)notification {
-  if (self.askingZoomState) return;
-  NSWindow* window = notification.object;
-  nesk::from_toolkit([&] {
-    _loop->window_resized(_identity, nesk::macos::inner_size_of(window), nesk::macos::top_left_of(window));
-  });
+    if (self.askingZoomState) return;
+    NSWindow* window = notification.object;
+    nesk::from_toolkit([&] {
+        _loop->window_resized(_identity, nesk::macos::inner_size_of(window), nesk::macos::top_left_of(window));
+    });
 }
 
 - (void)windowDidMove:(NSNotification*)notification {
-  NSWindow* window = notification.object;
-  nesk::from_toolkit([&] { _loop->window_moved(_identity, nesk::macos::top_left_of(window)); });
+    NSWindow* window = notification.object;
+    nesk::from_toolkit([&] { _loop->window_moved(_identity, nesk::macos::top_left_of(window)); });
 }
 
 - (void)windowDidChangeBackingProperties:(NSNotification*)notification {
-  NSWindow* window = notification.object;
-  nesk::from_toolkit([&] {
-    _loop->window_scale_changed(_identity, window.backingScaleFactor, nesk::macos::inner_size_of(window));
-  });
+    NSWindow* window = notification.object;
+    nesk::from_toolkit(
+        [&] { _loop->window_scale_changed(_identity, window.backingScaleFactor, nesk::macos::inner_size_of(window)); });
 }
 
 - (void)windowDidBecomeKey:(NSNotification*)notification {
-  nesk::from_toolkit([&] { _loop->window_focus_changed(_identity, true); });
+    nesk::from_toolkit([&] { _loop->window_focus_changed(_identity, true); });
 }
 
 - (void)windowDidResignKey:(NSNotification*)notification {
-  nesk::from_toolkit([&] { _loop->window_focus_changed(_identity, false); });
+    nesk::from_toolkit([&] { _loop->window_focus_changed(_identity, false); });
 }
 
 @end
@@ -146,9 +145,7 @@ NSSize frame_limit(NSWindow* window, LogicalSize content_limit) {
 
 }  // namespace
 
-LogicalSize inner_size_of(NSWindow* window) {
-    return logical([window contentRectForFrameRect:window.frame].size);
-}
+LogicalSize inner_size_of(NSWindow* window) { return logical([window contentRectForFrameRect:window.frame].size); }
 
 LogicalPosition top_left_of(NSWindow* window) {
     return nesk::top_left_of(bottom_left(window.frame), main_display_height());
@@ -210,7 +207,7 @@ Window::Window(const WindowAttributes& attributes, EventLoop& loop) : attributes
     }
     if (a.max_size) window.maxSize = frame_limit(window, *a.max_size);
 
-    // File drags reach the web view's drag handling only for registered types.
+        // File drags reach the web view's drag handling only for registered types.
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wdeprecated-declarations"
     [window registerForDraggedTypes:@[ NSFilenamesPboardType ]];
@@ -272,9 +269,7 @@ WindowRecord Window::record() const {
 
 bool Window::visible() const { return window_.visible; }
 
-void Window::close() {
-    [window_ close];
-}
+void Window::close() { [window_ close]; }
 
 void Window::set_inner_size(LogicalSize size) {
     if (window_.delegate) [window_ setContentSize:NSMakeSize(size.width, size.height)];

@@ -16,8 +16,10 @@ namespace {
 std::int32_t whole_points(double v) {
     if (std::isnan(v)) return 0;
     double t = std::trunc(v);
-    if (t <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-    if (t >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+    if (t <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (t >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(t);
 }
 
@@ -79,22 +81,22 @@ PageEvent drag_page_event(const DragEvent& event, std::string window_label) {
     out.window_label = std::move(window_label);
     const DragPosition at = event.position.value_or(DragPosition{});
     switch (event.kind) {
-    case DragEvent::Kind::Enter:
-        out.name = "shell://drag-enter";
-        out.payload = boost::json::object{{"paths", paths_json(event.paths)}, {"position", position_json(at)}};
-        break;
-    case DragEvent::Kind::Over:
-        out.name = "shell://drag-over";
-        out.payload = boost::json::object{{"position", position_json(at)}};
-        break;
-    case DragEvent::Kind::Drop:
-        out.name = "shell://drag-drop";
-        out.payload = boost::json::object{{"paths", paths_json(event.paths)}, {"position", position_json(at)}};
-        break;
-    case DragEvent::Kind::Leave:
-        out.name = "shell://drag-leave";
-        out.payload = nullptr;
-        break;
+        case DragEvent::Kind::Enter:
+            out.name = "shell://drag-enter";
+            out.payload = boost::json::object{{"paths", paths_json(event.paths)}, {"position", position_json(at)}};
+            break;
+        case DragEvent::Kind::Over:
+            out.name = "shell://drag-over";
+            out.payload = boost::json::object{{"position", position_json(at)}};
+            break;
+        case DragEvent::Kind::Drop:
+            out.name = "shell://drag-drop";
+            out.payload = boost::json::object{{"paths", paths_json(event.paths)}, {"position", position_json(at)}};
+            break;
+        case DragEvent::Kind::Leave:
+            out.name = "shell://drag-leave";
+            out.payload = nullptr;
+            break;
     }
     return out;
 }

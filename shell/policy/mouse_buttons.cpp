@@ -12,7 +12,8 @@ namespace {
 
 std::uint32_t unsigned_points(double v) {
     if (std::isnan(v) || v <= 0) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<std::uint32_t>::max())) return std::numeric_limits<std::uint32_t>::max();
+    if (v >= static_cast<double>(std::numeric_limits<std::uint32_t>::max()))
+        return std::numeric_limits<std::uint32_t>::max();
     return static_cast<std::uint32_t>(v);
 }
 

@@ -12,7 +12,7 @@ enum class HistoryButton : int { Back = 3, Forward = 4 };
 
 struct HistoryButtonEvent {
     HistoryButton button = HistoryButton::Back;
-    bool release = false;      // "mouseup"; otherwise a press, "mousedown"
+    bool release = false;       // "mouseup"; otherwise a press, "mousedown"
     std::uint32_t buttons = 0;  // the pressed-buttons mask at that moment
     double x = 0;               // view points, origin top-left
     double y = 0;

@@ -15,8 +15,8 @@ const RequestOrigin kClient{RequestOrigin::Kind::Remote, "https://app.nesk-messe
 const RequestOrigin kOther{RequestOrigin::Kind::Remote, "https://evil.example"};
 const RequestOrigin kLocal{RequestOrigin::Kind::Local, "shell://localhost"};
 
-CommandGrant remote(const char* pattern, std::vector<std::string> windows,
-                    std::vector<std::string> webviews = {}, std::uint64_t scope = 0) {
+CommandGrant remote(const char* pattern, std::vector<std::string> windows, std::vector<std::string> webviews = {},
+                    std::uint64_t scope = 0) {
     CommandGrant grant{RemoteContext{urlpattern::UrlPattern(pattern)}, {}, {}, scope};
     for (auto& w : windows) grant.window_patterns.emplace_back(w);
     for (auto& w : webviews) grant.webview_patterns.emplace_back(w);
@@ -48,8 +48,7 @@ AccessPolicy fixture_policy() {
         remote("https://*.nesk-messenger.chat", {"nomatch"}, {"main"}, 4),
     };
     table.denied_commands[kMaximize] = {local({"never-used-for-denials"})};
-    table.allowed_commands[kPrint] = {remote("https://app.nesk-messenger.chat", {"*"}, {}, 5),
-                                     local({"main"}, 6)};
+    table.allowed_commands[kPrint] = {remote("https://app.nesk-messenger.chat", {"*"}, {}, 5), local({"main"}, 6)};
     table.denied_commands[kPrint] = {remote("https://app.nesk-messenger.chat", {"elsewhere"})};
     return AccessPolicy(build_permission_catalogue(), std::move(table), true);
 }
@@ -57,10 +56,8 @@ AccessPolicy fixture_policy() {
 TEST(AccessCheck, KeepsMatchingGrantsInTableOrder) {
     const AccessPolicy policy = fixture_policy();
     // Grant 1 by window label, grant 4 by its web-view pattern although its window pattern fails.
-    EXPECT_EQ(scopes(policy.check(kMaximize, "main", "main", kClient)),
-              (std::vector<std::uint64_t>{1, 4}));
-    EXPECT_EQ(scopes(policy.check(kMaximize, "settings", "other", kClient)),
-              (std::vector<std::uint64_t>{2}));
+    EXPECT_EQ(scopes(policy.check(kMaximize, "main", "main", kClient)), (std::vector<std::uint64_t>{1, 4}));
+    EXPECT_EQ(scopes(policy.check(kMaximize, "settings", "other", kClient)), (std::vector<std::uint64_t>{2}));
     EXPECT_FALSE(policy.check(kMaximize, "devtools", "other", kClient));
     EXPECT_FALSE(policy.check(kMaximize, "main", "main", kOther));
     EXPECT_TRUE(policy.application_commands_checked());
@@ -74,8 +71,7 @@ TEST(AccessCheck, ContextsNeverCrossBetweenLocalAndRemote) {
     EXPECT_FALSE(policy.check(kMaximize, "main", "main", kLocal));
     // Remote grants never serve a local page, even one whose URL the pattern would match.
     const RequestOrigin local_lookalike{RequestOrigin::Kind::Local, "https://app.nesk-messenger.chat"};
-    EXPECT_EQ(scopes(policy.check(kPrint, "main", "main", local_lookalike)),
-              (std::vector<std::uint64_t>{6}));
+    EXPECT_EQ(scopes(policy.check(kPrint, "main", "main", local_lookalike)), (std::vector<std::uint64_t>{6}));
 }
 
 TEST(AccessCheck, MatchingDenialWinsWhateverTheLabels) {
@@ -89,8 +85,7 @@ TEST(AccessCheck, MatchingDenialWinsWhateverTheLabels) {
 TEST(AccessCheck, ThisProgramsTablesGrantNothing) {
     const auto policy = build_access_policy();
     EXPECT_FALSE(policy->application_commands_checked());
-    std::vector<std::string> commands = {kPrint, kMaximize, "plugin:__SHELL_CHANNEL__|fetch",
-                                         "app_command", ""};
+    std::vector<std::string> commands = {kPrint, kMaximize, "plugin:__SHELL_CHANNEL__|fetch", "app_command", ""};
     for (const auto& [key, manifest] : build_permission_catalogue()) {
         const std::string module = key == "core" ? "core" : key.substr(5);
         for (const auto& [id, entry] : manifest.permissions) {

@@ -13,17 +13,15 @@ using Names = std::vector<std::string>;
 
 TEST(PermissionCatalogue, HoldsTenModulesWithTwoPermissionsPerCommand) {
     const PermissionCatalogue catalogue = build_permission_catalogue();
-    const Names keys = {"core",      "core:app",       "core:event", "core:image",
-                        "core:menu", "core:path",      "core:resources", "core:tray",
-                        "core:webview", "core:window"};
+    const Names keys = {"core",      "core:app",       "core:event", "core:image",   "core:menu",
+                        "core:path", "core:resources", "core:tray",  "core:webview", "core:window"};
     Names actual;
     for (const auto& [key, manifest] : catalogue) actual.push_back(key);
     EXPECT_EQ(actual, keys);
 
     const std::vector<std::pair<std::string, std::size_t>> commandCounts = {
-        {"core", 0},       {"core:app", 15},  {"core:event", 4},      {"core:image", 5},
-        {"core:menu", 22}, {"core:path", 8},  {"core:resources", 1}, {"core:tray", 12},
-        {"core:webview", 18}, {"core:window", 78}};
+        {"core", 0},      {"core:app", 15},      {"core:event", 4}, {"core:image", 5},    {"core:menu", 22},
+        {"core:path", 8}, {"core:resources", 1}, {"core:tray", 12}, {"core:webview", 18}, {"core:window", 78}};
     std::size_t permissions = 0;
     for (const auto& [key, commands] : commandCounts) {
         const ModuleManifest& manifest = catalogue.at(key);
@@ -65,22 +63,19 @@ TEST(PermissionCatalogue, NamesPermissionsAfterTheirCommand) {
     EXPECT_TRUE(deny.allowed_commands.empty());
     EXPECT_EQ(deny.denied_commands, Names{"start_dragging"});
 
-    EXPECT_EQ(catalogue.at("core:webview").permissions.at("allow-print").allowed_commands,
-              Names{"print"});
+    EXPECT_EQ(catalogue.at("core:webview").permissions.at("allow-print").allowed_commands, Names{"print"});
     EXPECT_EQ(window.permissions.at("deny-internal-toggle-maximize").denied_commands,
               Names{"internal_toggle_maximize"});
-    EXPECT_EQ(catalogue.at("core:menu")
-                  .permissions.at("allow-set-as-windows-menu-for-nsapp")
-                  .allowed_commands,
+    EXPECT_EQ(catalogue.at("core:menu").permissions.at("allow-set-as-windows-menu-for-nsapp").allowed_commands,
               Names{"set_as_windows_menu_for_nsapp"});
 }
 
 TEST(PermissionCatalogue, DefaultSetsKeepTheirOrder) {
     const PermissionCatalogue catalogue = build_permission_catalogue();
     EXPECT_EQ(catalogue.at("core").default_set->permissions,
-              (Names{"core:path:default", "core:event:default", "core:window:default",
-                     "core:webview:default", "core:app:default", "core:image:default",
-                     "core:resources:default", "core:menu:default", "core:tray:default"}));
+              (Names{"core:path:default", "core:event:default", "core:window:default", "core:webview:default",
+                     "core:app:default", "core:image:default", "core:resources:default", "core:menu:default",
+                     "core:tray:default"}));
     EXPECT_EQ(catalogue.at("core:event").default_set->permissions,
               (Names{"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}));
     EXPECT_EQ(catalogue.at("core:webview").default_set->permissions,
@@ -88,7 +83,7 @@ TEST(PermissionCatalogue, DefaultSetsKeepTheirOrder) {
                      "allow-internal-toggle-devtools"}));
 
     const std::vector<std::pair<std::string, std::size_t>> sizes = {
-        {"core:app", 8},  {"core:image", 5}, {"core:menu", 22}, {"core:path", 8},
+        {"core:app", 8},       {"core:image", 5}, {"core:menu", 22},  {"core:path", 8},
         {"core:resources", 1}, {"core:tray", 12}, {"core:window", 28}};
     for (const auto& [key, size] : sizes) {
         EXPECT_EQ(catalogue.at(key).default_set->permissions.size(), size) << key;

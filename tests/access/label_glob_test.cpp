@@ -15,19 +15,25 @@ TEST(LabelGlob, MatchesLikeFnmatchWithoutFlags) {
         bool matches;
     };
     const std::vector<Case> cases = {
-        {"main", "main", true},          {"main", "Main", false},
-        {"main", "main2", false},        {"*", "", true},
+        {"main", "main", true},
+        {"main", "Main", false},
+        {"main", "main2", false},
+        {"*", "", true},
         {"*", "anything/with/slashes", true},  // no FNM_PATHNAME
-        {"*", ".hidden", true},          // no FNM_PERIOD
-        {"win-?", "win-1", true},        {"win-?", "win-", false},
-        {"win-?", "win-12", false},      {"[mw]ain", "wain", true},
-        {"[!m]ain", "main", false},      {"[a-c]*", "build", true},
-        {"[a-c]*", "debug", false},      {"\\*", "*", true},
-        {"\\*", "x", false},             {"pre*post", "pre-middle-post", true},
+        {"*", ".hidden", true},                // no FNM_PERIOD
+        {"win-?", "win-1", true},
+        {"win-?", "win-", false},
+        {"win-?", "win-12", false},
+        {"[mw]ain", "wain", true},
+        {"[!m]ain", "main", false},
+        {"[a-c]*", "build", true},
+        {"[a-c]*", "debug", false},
+        {"\\*", "*", true},
+        {"\\*", "x", false},
+        {"pre*post", "pre-middle-post", true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(LabelGlob(c.pattern).matches(c.label), c.matches)
-            << c.pattern << " vs " << c.label;
+        EXPECT_EQ(LabelGlob(c.pattern).matches(c.label), c.matches) << c.pattern << " vs " << c.label;
     }
 }
 

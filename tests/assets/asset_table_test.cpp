@@ -31,10 +31,10 @@ TEST(PackagedAssets, HoldsOnlyThePlaceholderPageInStoredForm) {
 TEST(PackagedAssets, PlaceholderPageShowsTolvOnTheDarkGreenTheme) {
     const std::string page = text(*packaged_assets().get("/index.html"));
     EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
-    for (const char* part : {"<html lang=\"en\" data-theme=\"green\">", "<meta charset=\"utf-8\">",
-                             "<title>NESK</title>", "background:#0a0b0d", "color:#00e676",
-                             "font-family:system-ui,sans-serif", "display:flex",
-                             "<div class=\"l\">TOLV</div>", "<!--"}) {
+    for (const char* part :
+         {"<html lang=\"en\" data-theme=\"green\">", "<meta charset=\"utf-8\">", "<title>NESK</title>",
+          "background:#0a0b0d", "color:#00e676", "font-family:system-ui,sans-serif", "display:flex",
+          "<div class=\"l\">TOLV</div>", "<!--"}) {
         EXPECT_NE(page.find(part), std::string::npos) << part;
     }
 }

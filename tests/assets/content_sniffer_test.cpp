@@ -38,7 +38,9 @@ TEST(ContentSniffer, SignaturesInGroupOrder) {
         std::string bytes;
         const char* type;
     } cases[] = {
-        {"\x7F" "ELF\x02\x01\x01"s, "application/x-executable"},
+        {"\x7F"
+         "ELF\x02\x01\x01"s,
+         "application/x-executable"},
         {"\xCF\xFA\xED\xFE\x0C\x00\x00\x01"s, "application/x-mach-binary"},
         {"MZ\x90\x00"s, "application/vnd.microsoft.portable-executable"},
         {"\0asm\x01\0\0\0"s, "application/wasm"},
@@ -75,12 +77,13 @@ TEST(ContentSniffer, SignaturesInGroupOrder) {
         {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"s, "application/x-ole-storage"},
         {zip_entry("[Content_Types].xml", "<Types/>") + zip_entry("word/document.xml", "<w/>"),
          "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
-        {zip_entry("xl/workbook.xml", "<w/>"),
-         "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+        {zip_entry("xl/workbook.xml", "<w/>"), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
         {zip_entry("readme.txt", "hello"), "application/zip"},
         {"\x1F\x8B\x08\0"s, "application/gzip"},
         {"BZh91AY"s, "application/x-bzip2"},
-        {"\xFD" "7zXZ\0\0"s, "application/x-xz"},
+        {"\xFD"
+         "7zXZ\0\0"s,
+         "application/x-xz"},
         {"7z\xBC\xAF\x27\x1C\0\x04"s, "application/x-7z-compressed"},
         {"Rar!\x1A\x07\x01\0"s, "application/vnd.rar"},
         {tar, "application/x-tar"},

@@ -64,7 +64,9 @@ TEST(Icns, PacksEachImageUnderEveryTypeItFillsInTypeOrder) {
 
     std::vector<std::uint8_t> expected = bytes("icns");
     const std::uint32_t total = 8 + 3 * 8 + static_cast<std::uint32_t>(small.size() + 2 * large.size());
-    auto append = [&expected](const std::vector<std::uint8_t>& part) { expected.insert(expected.end(), part.begin(), part.end()); };
+    auto append = [&expected](const std::vector<std::uint8_t>& part) {
+        expected.insert(expected.end(), part.begin(), part.end());
+    };
     append(be32(total));
     for (auto [type, png] : {std::pair{"icp4", &small}, std::pair{"icp5", &large}, std::pair{"ic11", &large}}) {
         append(bytes(type));
@@ -78,11 +80,7 @@ TEST(Icns, RefusesWhatNoIconCanHold) {
     auto not_png = fake_png(32, 32, 0);
     not_png[0] = 0;
     const std::vector<std::vector<std::vector<std::uint8_t>>> refused = {
-        {},
-        {not_png},
-        {fake_png(32, 16, 0)},
-        {fake_png(48, 48, 0)},
-        {fake_png(32, 32, 1), fake_png(32, 32, 2)},
+        {}, {not_png}, {fake_png(32, 16, 0)}, {fake_png(48, 48, 0)}, {fake_png(32, 32, 1), fake_png(32, 32, 2)},
     };
     for (const auto& images : refused) EXPECT_THROW(pack_icns(images), IcnsError) << images.size() << " image(s)";
 }

@@ -59,14 +59,14 @@ Decoded decode(const std::string& png) {
             const int c = (y > 0 && i >= 4) ? out.rgba[(y - 1) * stride + i - 4] : 0;
             int predicted = 0;
             switch (filter) {
-            case 1: predicted = a; break;
-            case 2: predicted = b; break;
-            case 3: predicted = (a + b) / 2; break;
-            case 4: {
-                const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-                predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-                break;
-            }
+                case 1: predicted = a; break;
+                case 2: predicted = b; break;
+                case 3: predicted = (a + b) / 2; break;
+                case 4: {
+                    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                    predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+                    break;
+                }
             }
             out.rgba[y * stride + i] = std::uint8_t(raw[y * (stride + 1) + 1 + i] + predicted);
         }

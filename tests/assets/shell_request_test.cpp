@@ -42,7 +42,8 @@ Headers ok(std::string type) {
     return {{"Access-Control-Allow-Origin", std::string(kOrigin)}, {"Content-Type", std::move(type)}};
 }
 Expected not_found(std::string path) {
-    return {500, {{"Content-Type", "text/plain"}, {"Access-Control-Allow-Origin", std::string(kOrigin)}},
+    return {500,
+            {{"Content-Type", "text/plain"}, {"Access-Control-Allow-Origin", std::string(kOrigin)}},
             "asset not found: " + path};
 }
 
@@ -116,7 +117,7 @@ TEST(ShellRequest, MissesWithoutAnIndexPageAnswer500WithTheDecodedPath) {
         {"shell://localhost/", "index.html"},
         {"shell://other-host/present.js", "index.html"},
         {"shell://localhost/dir/", "dir"},
-        {"shell://localhost/a%20b%2", "a b%2"},             // an incomplete escape is kept
+        {"shell://localhost/a%20b%2", "a b%2"},                      // an incomplete escape is kept
         {"shell://localhost/%FFx%C3", "\xEF\xBF\xBDx\xEF\xBF\xBD"},  // invalid UTF-8 is replaced
         {"shell://localhost/%ED%A0%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
@@ -137,8 +138,7 @@ TEST(ShellRequest, ExtraHeadersComeFirstAndBadValuesTurnInto500) {
     const AssetTable table = fixture.table();
     const std::vector<HttpHeader> extra{{"Cross-Origin-Opener-Policy", "same-origin"},
                                         {"Permissions-Policy", "camera=()\t; microphone=()"}};
-    Headers want{{"Cross-Origin-Opener-Policy", "same-origin"},
-                 {"Permissions-Policy", "camera=()\t; microphone=()"}};
+    Headers want{{"Cross-Origin-Opener-Policy", "same-origin"}, {"Permissions-Policy", "camera=()\t; microphone=()"}};
     for (auto& h : ok("text/html")) want.push_back(h);
     expect_answer(table, "shell://localhost/", {200, want, "<html></html>"}, extra);
 
@@ -156,11 +156,22 @@ TEST(ShellRequest, ExtensionTable) {
         const char* path;
         const char* type;
     } cases[] = {
-        {"a.bin", "application/octet-stream"}, {"a.less", "text/css"}, {"a.sass", "text/css"},
-        {"a.styl", "text/css"}, {"a.csv", "text/csv"}, {"favicon.ico", "image/vnd.microsoft.icon"},
-        {"m.mjs", "text/javascript"}, {"x.jsonld", "application/ld+json"}, {"v.mp4", "video/mp4"},
-        {"d.rtf", "application/rtf"}, {"r.txt", "text/plain"}, {"x.tar.gz", "text/html"},
-        {"JS", "text/html"}, {"a.JS", "text/html"}, {"v1.2/file", "text/html"}, {"js", "text/javascript"},
+        {"a.bin", "application/octet-stream"},
+        {"a.less", "text/css"},
+        {"a.sass", "text/css"},
+        {"a.styl", "text/css"},
+        {"a.csv", "text/csv"},
+        {"favicon.ico", "image/vnd.microsoft.icon"},
+        {"m.mjs", "text/javascript"},
+        {"x.jsonld", "application/ld+json"},
+        {"v.mp4", "video/mp4"},
+        {"d.rtf", "application/rtf"},
+        {"r.txt", "text/plain"},
+        {"x.tar.gz", "text/html"},
+        {"JS", "text/html"},
+        {"a.JS", "text/html"},
+        {"v1.2/file", "text/html"},
+        {"js", "text/javascript"},
     };
     for (const auto& c : cases) EXPECT_EQ(content_type_for_extension(c.path), c.type) << c.path;
 }

@@ -38,7 +38,8 @@ TEST(ShellSchemeHandler, AnswersEachRequestOnceFromAWorker) {
     };
 
     for (int i = 0; i < kRequests; ++i) {
-        HttpRequest request{i % 3 ? "GET" : "POST", i % 2 ? "shell://localhost/x.svg?i=1" : "shell://localhost/",
+        HttpRequest request{i % 3 ? "GET" : "POST",
+                            i % 2 ? "shell://localhost/x.svg?i=1" : "shell://localhost/",
                             {{"Content-Type", "application/json"}}};
         handler(std::move(request), read_body, [&, i](HttpResponse response) {
             if (std::this_thread::get_id() == caller) ++on_caller_thread;

@@ -51,7 +51,10 @@ TEST(PercentDecoding, BytesAndTextForEveryKindOfEscape) {
         {"%E2%82x", "\xE2\x82x", replacements(1) + "x"},
         {"%ED%A0%80", "\xED\xA0\x80", replacements(3)},
         {"%C0%AF", "\xC0\xAF", replacements(2)},
-        {"\xFF%41", "\xFF" "A", replacements(1) + "A"},
+        {"\xFF%41",
+         "\xFF"
+         "A",
+         replacements(1) + "A"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(percent_decode(c.input), c.bytes) << c.input;

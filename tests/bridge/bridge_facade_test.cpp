@@ -23,9 +23,10 @@ protected:
     std::shared_ptr<ModuleRegistry> modules = std::make_shared<ModuleRegistry>();
     FakeWebView view;
     bool alive = true;
-    Bridge bridge{testing::test_key(), access::build_access_policy(), modules,
-                  [this](std::string_view label) -> WebViewHandle* { return alive && label == "main" ? &view : nullptr; },
-                  "linux"};
+    Bridge bridge{
+        testing::test_key(), access::build_access_policy(), modules,
+        [this](std::string_view label) -> WebViewHandle* { return alive && label == "main" ? &view : nullptr; },
+        "linux"};
     std::string key{testing::test_key().text()};
 };
 
@@ -64,7 +65,8 @@ TEST_F(BridgeFacade, SchemeRequestForAGoneWebViewIsRefused) {
 
 TEST_F(BridgeFacade, PageMessageIsAnsweredInThePostingWebView) {
     std::string message = R"({"cmd":"plugin:__SHELL_CHANNEL__|fetch","callback":1,"error":2,"payload":null,)"
-                          R"("options":{"headers":{"Shell-Channel-Id":"7"}},"__SHELL_INVOKE_KEY__":")" + key + "\"}";
+                          R"("options":{"headers":{"Shell-Channel-Id":"7"}},"__SHELL_INVOKE_KEY__":")" +
+                          key + "\"}";
     bridge.handle_page_message("main", message, "https://app.nesk-messenger.chat/");
     bridge.handle_page_message("main", "not json", "https://app.nesk-messenger.chat/");
     bridge.handle_page_message("main", message, "::");

@@ -32,7 +32,8 @@ inline constexpr const char* kRemoteOrigin = "https://app.nesk-messenger.chat";
 inline std::shared_ptr<const access::AccessPolicy> policy_granting_local(const std::vector<std::string>& commands) {
     access::GrantTable table;
     for (const auto& c : commands) {
-        table.allowed_commands[c].push_back(access::CommandGrant{access::LocalContext{}, {access::LabelGlob("*")}, {}, std::nullopt});
+        table.allowed_commands[c].push_back(
+            access::CommandGrant{access::LocalContext{}, {access::LabelGlob("*")}, {}, std::nullopt});
     }
     return std::make_shared<const access::AccessPolicy>(access::PermissionCatalogue{}, std::move(table), false);
 }

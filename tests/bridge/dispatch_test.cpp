@@ -37,18 +37,24 @@ TEST(Dispatch, ProgramPolicyRefusesEverythingButTheChannelFetch) {
         std::string text;
     };
     const Case cases[] = {
-        {"plugin:window|internal_toggle_maximize", testing::kRemoteOrigin, {},
+        {"plugin:window|internal_toggle_maximize",
+         testing::kRemoteOrigin,
+         {},
          "Command plugin:window|internal_toggle_maximize not allowed by ACL"},
         {"plugin:webview|print", testing::kRemoteOrigin, {}, "Command plugin:webview|print not allowed by ACL"},
         {"plugin:webview|print", "shell://localhost", {}, "Command plugin:webview|print not allowed by ACL"},
         {"x", testing::kRemoteOrigin, {}, "Command x not allowed by ACL"},
         {"x", "shell://localhost", {}, "Command x not found"},
         {"plugin:__SHELL_CHANNEL__|fetch", testing::kRemoteOrigin, {}, "missing channel id header"},
-        {"plugin:__SHELL_CHANNEL__|fetch", testing::kRemoteOrigin, {{"Shell-Channel-Id", "x7"}},
+        {"plugin:__SHELL_CHANNEL__|fetch",
+         testing::kRemoteOrigin,
+         {{"Shell-Channel-Id", "x7"}},
          "missing channel id header"},
         {"plugin:__SHELL_CHANNEL__|fetch", testing::kRemoteOrigin, {{"Shell-Channel-Id", "7"}}, "data not found"},
         // Only the exact command is exempt from the access check.
-        {"plugin:__SHELL_CHANNEL__|fetch2", testing::kRemoteOrigin, {},
+        {"plugin:__SHELL_CHANNEL__|fetch2",
+         testing::kRemoteOrigin,
+         {},
          "Command plugin:__SHELL_CHANNEL__|fetch2 not allowed by ACL"},
     };
     for (const auto& c : cases) {
@@ -61,8 +67,8 @@ TEST(Dispatch, ChannelFetchHandsOverAQueuedBodyOnce) {
     auto queue = make_channel_data_queue();
     Dispatcher d(testing::test_key(), access::build_access_policy(), standard_modules(queue));
     std::uint32_t id = queue->push(RawBytes{1, 2, 3});
-    auto fetch = request("plugin:__SHELL_CHANNEL__|fetch", testing::kRemoteOrigin,
-                         {{"shell-channel-id", std::to_string(id)}});
+    auto fetch =
+        request("plugin:__SHELL_CHANNEL__|fetch", testing::kRemoteOrigin, {{"shell-channel-id", std::to_string(id)}});
     auto reply = d.dispatch(fetch.view(), "main", "main");
     ASSERT_TRUE(reply && reply->ok);
     EXPECT_EQ(std::get<RawBytes>(reply->body), (RawBytes{1, 2, 3}));

@@ -54,11 +54,11 @@ TEST(JsonReader, AcceptsExactlyValidJson) {
         {"[\"\\u12\"]", false},
         {"[\"a\x01\"]", false},
         {"[\"tab\there\"]", false},
-        {"[\"\xC3\"]", false},           // truncated sequence
-        {"[\"\xC0\xAF\"]", false},       // overlong
-        {"[\"\xED\xA0\x80\"]", false},   // an encoded surrogate
+        {"[\"\xC3\"]", false},              // truncated sequence
+        {"[\"\xC0\xAF\"]", false},          // overlong
+        {"[\"\xED\xA0\x80\"]", false},      // an encoded surrogate
         {"[\"\xF4\x90\x80\x80\"]", false},  // above U+10FFFF
-        {"[\xC3\xA9]", false},           // non-ASCII outside a string
+        {"[\xC3\xA9]", false},              // non-ASCII outside a string
         {"[\"unterminated]", false},
         {"[1 2]", false},
         {"{\"a\":1 \"b\":2}", false},
@@ -127,7 +127,9 @@ TEST(JsonReader, DecodesStringsAsJavaScriptWouldWithLoneSurrogatesReplaced) {
         {R"(\ud83d\ude00)", "\xF0\x9F\x98\x80"},
         {R"(\ud800)", "\xEF\xBF\xBD"},
         {R"(\udc00\ud800x)", "\xEF\xBF\xBD\xEF\xBF\xBDx"},
-        {R"(\ud800\u0041)", "\xEF\xBF\xBD" "A"},
+        {R"(\ud800\u0041)",
+         "\xEF\xBF\xBD"
+         "A"},
         {R"(\u0000)", std::string(1, '\0')},
     };
     for (const auto& c : cases) EXPECT_EQ(decode_json_string(c.raw), c.decoded) << c.raw;

@@ -74,7 +74,8 @@ TEST(PageMessage, RefusesMalformedMessagesWithADescription) {
         RequestStorage storage;
         auto parsed = parse(c.text, storage);
         ASSERT_TRUE(std::holds_alternative<UnreadableMessage>(parsed)) << c.text;
-        EXPECT_NE(description_of(parsed).find(c.mentions), std::string::npos) << c.text << " -> " << description_of(parsed);
+        EXPECT_NE(description_of(parsed).find(c.mentions), std::string::npos)
+            << c.text << " -> " << description_of(parsed);
     }
 }
 
@@ -90,8 +91,9 @@ TEST(PageMessage, AnswersUnreadableTextWithConsoleErrorAndDropsUnusableFrames) {
     // A message whose ids can be read never leaves its promise pending.
     script = serve_page_message(R"({"cmd":"a","callback":1,"error":2,"payload":0,"options":7})", kFrame, dispatch);
     ASSERT_TRUE(script);
-    EXPECT_EQ(*script, "console.error(\"invalid type for `options`: expected an object\");"
-                       "window.__SHELL_INTERNALS__.runCallback(2, \"invalid type for `options`: expected an object\")");
+    EXPECT_EQ(*script,
+              "console.error(\"invalid type for `options`: expected an object\");"
+              "window.__SHELL_INTERNALS__.runCallback(2, \"invalid type for `options`: expected an object\")");
 
     const char* ok = R"({"cmd":"c","callback":1,"error":2,"payload":{},"__SHELL_INVOKE_KEY__":"k"})";
     for (const char* frame : {"", "not a url", "https://", "https://a b/"}) {
@@ -104,8 +106,8 @@ TEST(PageMessage, AnswersUnreadableTextWithConsoleErrorAndDropsUnusableFrames) {
 TEST(PageMessage, ValidJsonOfAnyDepthOrEscapeIsDispatched) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     for (const std::string& payload : {deep, std::string(R"({"s":"\udc00\ud800x"})")}) {
-        const std::string text = R"({"cmd":"c","callback":1,"error":2,"payload":)" + payload +
-                                 R"(,"__SHELL_INVOKE_KEY__":"k"})";
+        const std::string text =
+            R"({"cmd":"c","callback":1,"error":2,"payload":)" + payload + R"(,"__SHELL_INVOKE_KEY__":"k"})";
         std::string seen_payload;
         auto script = serve_page_message(text, kFrame, [&](const BridgeRequest& r) -> std::optional<BridgeReply> {
             seen_payload = std::get<JsonView>(r.body).text;
@@ -136,7 +138,8 @@ TEST(AnswerScript, LargeObjectsAndArraysGoThroughJsonParse) {
     const std::string long_string = "\"" + std::string(20000, 'a') + "\"";
     EXPECT_EQ(run_callback_script(1, long_string), "window.__SHELL_INTERNALS__.runCallback(1, " + long_string + ")");
     const std::string long_array = "[" + std::string(20000, '1') + "]";
-    EXPECT_TRUE(run_callback_script(1, long_array).starts_with("window.__SHELL_INTERNALS__.runCallback(1, JSON.parse('["));
+    EXPECT_TRUE(
+        run_callback_script(1, long_array).starts_with("window.__SHELL_INTERNALS__.runCallback(1, JSON.parse('["));
 }
 
 TEST(AnswerScript, PicksTheCallbackAndWritesBytesAsNumbers) {

@@ -75,8 +75,8 @@ TEST_F(PageScripts, InstallsTheNineFixedScriptsInOrderForTheMainFrameOnly) {
     EXPECT_NE(scripts[3].source.find("currentWebview: { label: \"main\\\"view\" }"), std::string::npos);
     // Core bundle parts in their order, and no prototype freeze by default.
     const std::string& core = scripts[4].source;
-    std::size_t pattern = core.find("'__SHELL_PATTERN__'"), ipc = core.find("'ipc'"),
-                invoke = core.find("'invoke'"), events = core.find("__internal_unstable_listeners_function_id__");
+    std::size_t pattern = core.find("'__SHELL_PATTERN__'"), ipc = core.find("'ipc'"), invoke = core.find("'invoke'"),
+                events = core.find("__internal_unstable_listeners_function_id__");
     EXPECT_LT(pattern, ipc);
     EXPECT_LT(ipc, invoke);
     EXPECT_LT(invoke, events);

@@ -72,10 +72,12 @@ TEST(SchemeTransport, RefusesInTheOrderOfTheChecks) {
     const Case cases[] = {
         {"unparsable content type", with(good, "Content-Type", "json"), "unknown content type"},
         {"content type with no subtype", with(good, "Content-Type", "application/"), "unknown content type"},
-        {"key and origin both missing", without(good, {"Shell-Invoke-Key", "Origin"}), "missing Shell-Invoke-Key header"},
+        {"key and origin both missing", without(good, {"Shell-Invoke-Key", "Origin"}),
+         "missing Shell-Invoke-Key header"},
         {"key not visible", with(good, "Shell-Invoke-Key", "k\x01"), "Shell invoke key header value must be a string"},
         {"origin missing", without(good, {"Origin"}), "missing Origin header"},
-        {"origin not visible", with(good, "Origin", "https://\xC3\xA9.example"), "Origin header value must be a string"},
+        {"origin not visible", with(good, "Origin", "https://\xC3\xA9.example"),
+         "Origin header value must be a string"},
         {"origin opaque", with(good, "Origin", "null"), "Origin header is not a valid URL"},
         {"origin without host", with(good, "Origin", "https://"), "Origin header is not a valid URL"},
         {"callback missing", without(good, {"Shell-Callback", "Shell-Error"}), "missing Shell-Callback header"},
@@ -141,8 +143,8 @@ TEST(SchemeTransport, GoneWebViewIsReportedBeforeTheRequestIsRead) {
 
 TEST(SchemeTransport, BuildsTheRequestFromHeadersPathAndBody) {
     Recorder rec;
-    Post req = ipc_post("plugin%3Awindow%7Cstart_dragging%FF%E2%82?x=1", "the-key", "application/json",
-                        "{\"a\":[1,2]}");
+    Post req =
+        ipc_post("plugin%3Awindow%7Cstart_dragging%FF%E2%82?x=1", "the-key", "application/json", "{\"a\":[1,2]}");
     req.request.headers.push_back({"X-Extra", "v"});
     ASSERT_TRUE(serve(req, true, rec.fn()));
     ASSERT_TRUE(rec.seen);

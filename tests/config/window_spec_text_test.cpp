@@ -108,7 +108,8 @@ TEST(WindowSpecText, UrlForms) {
         {"", WindowUrl::Kind::Packaged},
     };
     for (const auto& c : cases) {
-        const WindowSpec spec = parsed(std::string(R"({"url":)") + boost::json::serialize(boost::json::value(c.url)) + "}");
+        const WindowSpec spec =
+            parsed(std::string(R"({"url":)") + boost::json::serialize(boost::json::value(c.url)) + "}");
         EXPECT_EQ(spec.url.kind, c.kind) << c.url;
         EXPECT_EQ(spec.url.text, c.url);
     }
@@ -185,13 +186,16 @@ TEST(WindowSpecText, RefusedObjects) {
         {R"({"devtools":{}})", "invalid type: object, expected a boolean"},
         {R"({"theme":1.5})", "invalid type: floating point `1.5`, expected a string"},
         {R"({"titleBarStyle":null})", "invalid type: null, expected a string"},
-        {R"({"url":5})", "no form of the window URL matches integer `5`: expected a string holding a URL or a packaged path"},
-        {R"({"url":null})", "no form of the window URL matches null: expected a string holding a URL or a packaged path"},
+        {R"({"url":5})",
+         "no form of the window URL matches integer `5`: expected a string holding a URL or a packaged path"},
+        {R"({"url":null})",
+         "no form of the window URL matches null: expected a string holding a URL or a packaged path"},
         {R"({"backgroundColor":"#ff"})",
          "Invalid hex color length, must be either 3, 6 or 8, for example: #fff, #ffffff, or #ffffffff"},
         {R"({"backgroundColor":"#fffff"})",
          "Invalid hex color length, must be either 3, 6 or 8, for example: #fff, #ffffff, or #ffffffff"},
-        {R"({"backgroundColor":"#ggg"})", R"(invalid value: string "#ggg", expected a hex colour of hexadecimal digits)"},
+        {R"({"backgroundColor":"#ggg"})",
+         R"(invalid value: string "#ggg", expected a hex colour of hexadecimal digits)"},
         {R"({"backgroundColor":[1,2]})", "invalid length 2, expected an array of 3 or 4 colour channels"},
         {R"({"backgroundColor":[1,2,256]})", "invalid value: integer `256`, expected an integer from 0 to 255"},
         {R"({"backgroundColor":{"red":1,"green":2}})", "missing field `blue`"},
@@ -239,22 +243,24 @@ TEST(WindowSpecText, FloatingPointValuesAreNamedByTheirShortestText) {
         {-std::numeric_limits<double>::infinity(), "-inf"},
     };
     for (const auto& [value, text] : cases) {
-        EXPECT_EQ(json_read::describe(boost::json::value(value)), std::string("floating point `") + text + "`")
-            << text;
+        EXPECT_EQ(json_read::describe(boost::json::value(value)), std::string("floating point `") + text + "`") << text;
     }
 }
 
 TEST(WindowSpecText, UnknownKeyListsEveryAcceptedSpelling) {
     const std::string message = error_of(R"({"frame":false})");
-    const std::string head = "unknown field `frame`, expected `label`, `create`, `url`, `userAgent`, `user-agent`, "
-                             "`dragDropEnabled`, `drag-drop-enabled`, `center`, `x`, `y`, `width`, `height`, "
-                             "`minWidth`, `min-width`, ";
+    const std::string head =
+        "unknown field `frame`, expected `label`, `create`, `url`, `userAgent`, `user-agent`, "
+        "`dragDropEnabled`, `drag-drop-enabled`, `center`, `x`, `y`, `width`, `height`, "
+        "`minWidth`, `min-width`, ";
     EXPECT_EQ(message.substr(0, head.size()), head);
-    const std::string tail = "`disableInputAccessoryView`, `disable-input-accessory-view`, "
-                             "`disable_input_accessory_view`, `dataDirectory`, `data-directory`, ";
+    const std::string tail =
+        "`disableInputAccessoryView`, `disable-input-accessory-view`, "
+        "`disable_input_accessory_view`, `dataDirectory`, `data-directory`, ";
     EXPECT_NE(message.find(tail), std::string::npos);
-    const std::string end = "`requestedBySceneIdentifier`, `requested-by-scene-identifier`, "
-                            "`generalAutofillEnabled`, `general-autofill-enabled`";
+    const std::string end =
+        "`requestedBySceneIdentifier`, `requested-by-scene-identifier`, "
+        "`generalAutofillEnabled`, `general-autofill-enabled`";
     EXPECT_EQ(message.substr(message.size() - end.size()), end);
     std::size_t quoted = 0;
     for (char c : message) quoted += c == '`';

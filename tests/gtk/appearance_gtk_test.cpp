@@ -34,25 +34,31 @@ public:
         while (!ready_) g_usleep(1000);
     }
     ~FakePortal() {
-        g_main_context_invoke(context_, [](gpointer loop) -> gboolean {
-            g_main_loop_quit(static_cast<GMainLoop*>(loop));
-            return G_SOURCE_REMOVE;
-        }, loop_);
+        g_main_context_invoke(
+            context_,
+            [](gpointer loop) -> gboolean {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            loop_);
         g_thread_join(thread_);
     }
 
     void set(std::uint32_t scheme) {
         scheme_ = scheme;
-        g_main_context_invoke(context_, [](gpointer self) -> gboolean {
-            auto* portal = static_cast<FakePortal*>(self);
-            g_dbus_connection_emit_signal(portal->bus_, nullptr, "/org/freedesktop/portal/desktop",
-                                          "org.freedesktop.portal.Settings", "SettingChanged",
-                                          g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme",
-                                                        g_variant_new_uint32(portal->scheme_)),
-                                          nullptr);
-            g_dbus_connection_flush_sync(portal->bus_, nullptr, nullptr);
-            return G_SOURCE_REMOVE;
-        }, this);
+        g_main_context_invoke(
+            context_,
+            [](gpointer self) -> gboolean {
+                auto* portal = static_cast<FakePortal*>(self);
+                g_dbus_connection_emit_signal(portal->bus_, nullptr, "/org/freedesktop/portal/desktop",
+                                              "org.freedesktop.portal.Settings", "SettingChanged",
+                                              g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme",
+                                                            g_variant_new_uint32(portal->scheme_)),
+                                              nullptr);
+                g_dbus_connection_flush_sync(portal->bus_, nullptr, nullptr);
+                return G_SOURCE_REMOVE;
+            },
+            this);
     }
 
 private:
@@ -61,18 +67,19 @@ private:
         self->context_ = g_main_context_new();
         g_main_context_push_thread_default(self->context_);
         self->loop_ = g_main_loop_new(self->context_, FALSE);
-        self->bus_ = g_dbus_connection_new_for_address_sync(
-            self->address_, GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
+        self->bus_ =
+            g_dbus_connection_new_for_address_sync(self->address_,
+                                                   GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                                   nullptr, nullptr, nullptr);
         GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kPortalXml, nullptr);
         static const GDBusInterfaceVTable vtable = {&FakePortal::on_call, nullptr, nullptr, {}};
         g_dbus_connection_register_object(self->bus_, "/org/freedesktop/portal/desktop", node->interfaces[0], &vtable,
                                           self, nullptr, nullptr);
-        GVariant* owned = g_dbus_connection_call_sync(
-            self->bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-            g_variant_new("(su)", "org.freedesktop.portal.Desktop", 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
-            nullptr);
+        GVariant* owned = g_dbus_connection_call_sync(self->bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "RequestName",
+                                                      g_variant_new("(su)", "org.freedesktop.portal.Desktop", 0u),
+                                                      nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
         if (owned) g_variant_unref(owned);
         self->ready_ = true;
         g_main_loop_run(self->loop_);
@@ -114,10 +121,11 @@ protected:
         if (!display_.empty()) g_setenv("DISPLAY", display_.c_str(), TRUE);
         const char* address = g_test_dbus_get_bus_address(bus_daemon_);
         portal_ = std::make_unique<FakePortal>(address);
-        client_ = g_dbus_connection_new_for_address_sync(
-            address, GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
+        client_ =
+            g_dbus_connection_new_for_address_sync(address,
+                                                   GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                                   nullptr, nullptr, nullptr);
         ASSERT_NE(client_, nullptr);
         g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", FALSE, "gtk-theme-name",
                      "Adwaita", nullptr);
@@ -159,9 +167,9 @@ TEST_F(AppearanceWithPortal, FollowsTheDesktopToDarkAndBackOnceEach) {
     ASSERT_EQ(seen_, (std::vector<Theme>{Theme::Light}));
     // A round trip to the bus after the watcher subscribed: its match rule is in place before the
     // portal says anything (messages of one connection are handled in order).
-    GVariant* id = g_dbus_connection_call_sync(client_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                               "org.freedesktop.DBus", "GetId", nullptr, nullptr,
-                                               G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    GVariant* id =
+        g_dbus_connection_call_sync(client_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                    "GetId", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     ASSERT_NE(id, nullptr);
     g_variant_unref(id);
 

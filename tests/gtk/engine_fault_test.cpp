@@ -35,8 +35,8 @@ using namespace std::chrono_literals;
 // What the accessor did in the forked copy: the bytes it read, and the signal that ended it, if one did.
 struct AccessorRun {
     std::string bytes;
-    int signal = 0;       // the signal that ended the copy; 0 when it exited
-    bool hung = false;    // killed after the wait
+    int signal = 0;     // the signal that ended the copy; 0 when it exited
+    bool hung = false;  // killed after the wait
     bool operator==(const AccessorRun&) const = default;
 };
 
@@ -54,7 +54,7 @@ AccessorRun killed_before_reading(int signal) { return {"", signal}; }
 [[noreturn]] void read_with_engine_accessor(WebKitURISchemeRequest* request, int out) {
     // The fault is to end the copy as it would end the shell: the sanitizer's own fault handler
     // would turn it into an exit, and a core file would only litter.
-    struct sigaction fault{};
+    struct sigaction fault {};
     fault.sa_handler = SIG_DFL;
     sigemptyset(&fault.sa_mask);
     for (int sig : {SIGSEGV, SIGBUS, SIGABRT}) ::sigaction(sig, &fault, nullptr);
@@ -97,8 +97,7 @@ AccessorRun run_engine_accessor(WebKitURISchemeRequest* request) {
     }
     ::close(pipe_ends[0]);
     int status = 0;
-    while (::waitpid(copy, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(copy, &status, 0) < 0 && errno == EINTR) {}
     if (!run.hung && WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     return run;
 }

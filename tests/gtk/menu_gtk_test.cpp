@@ -43,15 +43,15 @@ protected:
                                      r.body.assign(page.begin(), page.end());
                                      respond(std::move(r));
                                  }});
-        hooks.schemes.push_back({"ipc", [this](HttpRequest request, const BodyReader& read_body,
-                                               SchemeResponder respond) {
-                                     BodyRead body = read_body();
-                                     const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&body);
-                                     reports_[request.url] = bytes ? std::string(bytes->begin(), bytes->end()) : "";
-                                     HttpResponse r;
-                                     r.add_header("Access-Control-Allow-Origin", "*");
-                                     respond(std::move(r));
-                                 }});
+        hooks.schemes.push_back(
+            {"ipc", [this](HttpRequest request, const BodyReader& read_body, SchemeResponder respond) {
+                 BodyRead body = read_body();
+                 const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&body);
+                 reports_[request.url] = bytes ? std::string(bytes->begin(), bytes->end()) : "";
+                 HttpResponse r;
+                 r.add_header("Access-Control-Allow-Origin", "*");
+                 respond(std::move(r));
+             }});
         build_web_view(std::move(hooks));
         gtk_box_pack_start(GTK_BOX(box_), host_->widget(), TRUE, TRUE, 0);
         MenuActions actions;
@@ -76,7 +76,9 @@ protected:
         event->key.time = GDK_CURRENT_TIME;
         GdkKeymapKey* keys = nullptr;
         gint n = 0;
-        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys, &n) && n > 0) {
+        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
+                                              &n) &&
+            n > 0) {
             event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
         }
         g_free(keys);

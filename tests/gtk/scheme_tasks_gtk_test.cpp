@@ -49,7 +49,8 @@ protected:
             "linux");
         WebViewSetup hooks;
         hooks.schemes.push_back({"shell", [this](HttpRequest request, const BodyReader&, SchemeResponder respond) {
-                                     const std::string path = request.url.substr(std::string("shell://localhost").size());
+                                     const std::string path =
+                                         request.url.substr(std::string("shell://localhost").size());
                                      shell_methods_.push_back(request.method);
                                      HttpResponse r;
                                      r.add_header("Content-Type", "text/html");
@@ -63,23 +64,23 @@ protected:
                                          respond(std::move(r));
                                      }
                                  }});
-        hooks.schemes.push_back({"ipc", [this](HttpRequest request, const BodyReader& read_body,
-                                               SchemeResponder respond) {
-                                     // Reports are kept here, never handed to the bridge.
-                                     if (request.url.rfind("ipc://localhost/report/", 0) == 0) {
-                                         keep_report(request, read_body());
-                                         HttpResponse r;
-                                         r.add_header("Access-Control-Allow-Origin", "*");
-                                         respond(std::move(r));
-                                         return;
-                                     }
-                                     reader_at_arrival_.push_back(body_reader_pid());
-                                     const BodyReader counted = [this, &read_body] {
-                                         ++body_reads_;
-                                         return read_body();
-                                     };
-                                     bridge_->handle_scheme_request("main", request, counted, respond);
-                                 }});
+        hooks.schemes.push_back(
+            {"ipc", [this](HttpRequest request, const BodyReader& read_body, SchemeResponder respond) {
+                 // Reports are kept here, never handed to the bridge.
+                 if (request.url.rfind("ipc://localhost/report/", 0) == 0) {
+                     keep_report(request, read_body());
+                     HttpResponse r;
+                     r.add_header("Access-Control-Allow-Origin", "*");
+                     respond(std::move(r));
+                     return;
+                 }
+                 reader_at_arrival_.push_back(body_reader_pid());
+                 const BodyReader counted = [this, &read_body] {
+                     ++body_reads_;
+                     return read_body();
+                 };
+                 bridge_->handle_scheme_request("main", request, counted, respond);
+             }});
         hooks.init_scripts = bridge_->page_scripts("main", "main");
         show_web_view(std::move(hooks));
     }
@@ -117,7 +118,8 @@ std::string cases_page(const std::string& cases) {
       const form = (value) => { const f = new FormData(); f.append('a', value); return f; };
       (async () => {
         const out = {};
-        for (const [name, headers, body] of [)" + cases + R"(]) {
+        for (const [name, headers, body] of [)" +
+           cases + R"(]) {
           try {
             const r = await fetch(url, {method: 'POST', headers, body});
             out[name] = [r.status, await r.text(), r.headers.get('Shell-Response')];
@@ -167,8 +169,10 @@ TEST_F(SchemesInEngine, EveryIpcAnswerIsReadableAndBodiesAreReadOnlyAfterTheHead
 TEST_F(SchemesInEngine, BodiesOverTheCapAreRefusedWithAText) {
     const std::string cap = std::to_string(kMaxRequestBodyBytes);
     start({{"/index.html", cases_page(R"(
-        ['over', bridge({'Content-Type': 'application/octet-stream'}), new Uint8Array()" + cap + R"( + 1)],
-        ['at', bridge({'Content-Type': 'application/octet-stream'}), new Uint8Array()" + cap + R"()],
+        ['over', bridge({'Content-Type': 'application/octet-stream'}), new Uint8Array()" +
+                                      cap + R"( + 1)],
+        ['at', bridge({'Content-Type': 'application/octet-stream'}), new Uint8Array()" +
+                                      cap + R"()],
     )")}});
     EXPECT_EQ(wait_report("cases"),
               (boost::json::value{{"over", {500, "request body too large", nullptr}},

@@ -60,13 +60,13 @@ protected:
                                      r.body.assign(kPage, kPage + std::char_traits<char>::length(kPage));
                                      respond(std::move(r));
                                  }});
-        hooks.schemes.push_back({"ipc", [this](HttpRequest request, const BodyReader& read_body,
-                                               SchemeResponder respond) {
-                                     keep_report(request, read_body());
-                                     HttpResponse r;
-                                     r.add_header("Access-Control-Allow-Origin", "*");
-                                     respond(std::move(r));
-                                 }});
+        hooks.schemes.push_back(
+            {"ipc", [this](HttpRequest request, const BodyReader& read_body, SchemeResponder respond) {
+                 keep_report(request, read_body());
+                 HttpResponse r;
+                 r.add_header("Access-Control-Allow-Origin", "*");
+                 respond(std::move(r));
+             }});
         show_web_view(std::move(hooks));
         g_signal_connect(host_->webkit_view(), "context-menu", G_CALLBACK(&SpellingInEngine::on_menu), &menu_);
     }
@@ -77,19 +77,17 @@ protected:
         for (GList* i = webkit_context_menu_get_items(menu); i != nullptr; i = i->next) {
             auto* item = WEBKIT_CONTEXT_MENU_ITEM(i->data);
             switch (webkit_context_menu_item_get_stock_action(item)) {
-            case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
-                // The guess's text is only on the item's GtkAction in this API version.
-                G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-                seen->guesses.emplace_back(gtk_action_get_label(webkit_context_menu_item_get_action(item)));
-                G_GNUC_END_IGNORE_DEPRECATIONS
-                seen->spelling_items = true;
-                break;
-            case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
-            case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
-            case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
-                seen->spelling_items = true;
-                break;
-            default: break;
+                case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
+                    // The guess's text is only on the item's GtkAction in this API version.
+                    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+                    seen->guesses.emplace_back(gtk_action_get_label(webkit_context_menu_item_get_action(item)));
+                    G_GNUC_END_IGNORE_DEPRECATIONS
+                    seen->spelling_items = true;
+                    break;
+                case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
+                case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
+                case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING: seen->spelling_items = true; break;
+                default: break;
             }
         }
         return TRUE;  // nothing is shown

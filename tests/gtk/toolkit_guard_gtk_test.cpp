@@ -57,7 +57,8 @@ TEST_F(ToolkitGuardInEngine, AThrowingCoreHandlerEndsTheRunWithNesksReport) {
                  throw std::runtime_error("the handler of a page message broke");
              };
              hooks.init_scripts.push_back(
-                 {"window.addEventListener('DOMContentLoaded', () => { const message = 'hello'; " + ipc_forward_js() + " });",
+                 {"window.addEventListener('DOMContentLoaded', () => { const message = 'hello'; " + ipc_forward_js() +
+                      " });",
                   true});
              return hooks;
          }},

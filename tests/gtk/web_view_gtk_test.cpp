@@ -56,20 +56,21 @@ protected:
                                      }
                                      respond(std::move(r));
                                  }});
-        hooks.schemes.push_back({"ipc", [this](HttpRequest request, const BodyReader& read_body,
-                                               SchemeResponder respond) {
-                                     BodyRead body = read_body();
-                                     const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&body);
-                                     keep_report(request, body);
-                                     HttpResponse r;
-                                     r.add_header("Access-Control-Allow-Origin", "*");
-                                     r.add_header("Content-Type", "text/plain");
-                                     r.body = bytes_of(std::to_string(bytes ? bytes->size() : 0));
-                                     respond(std::move(r));
-                                 }});
+        hooks.schemes.push_back(
+            {"ipc", [this](HttpRequest request, const BodyReader& read_body, SchemeResponder respond) {
+                 BodyRead body = read_body();
+                 const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&body);
+                 keep_report(request, body);
+                 HttpResponse r;
+                 r.add_header("Access-Control-Allow-Origin", "*");
+                 r.add_header("Content-Type", "text/plain");
+                 r.body = bytes_of(std::to_string(bytes ? bytes->size() : 0));
+                 respond(std::move(r));
+             }});
         // A second secure origin of the test's own, serving the same pages.
         hooks.schemes.push_back({"elsewhere", [this](HttpRequest request, const BodyReader&, SchemeResponder respond) {
-                                     auto it = pages_.find(request.url.substr(std::string("elsewhere://localhost").size()));
+                                     auto it =
+                                         pages_.find(request.url.substr(std::string("elsewhere://localhost").size()));
                                      HttpResponse r;
                                      r.status = it == pages_.end() ? 404 : 200;
                                      r.add_header("Content-Type", "text/html");
@@ -227,7 +228,8 @@ TEST_F(WebViewInEngine, MediaIsGrantedOnlyToTheCommittedPageOfTheClientsOrigin) 
     // The web client's origin is 127.0.0.1 here; "localhost" is another origin.
     web_origin_ = pages.url("127.0.0.1", "/");
     url_ = WindowUrl::external("about:blank");
-    start({}, {InitScript{"window.CLIENT = " + boost::json::serialize(boost::json::string(pages.url("127.0.0.1", ""))), true}});
+    start({}, {InitScript{"window.CLIENT = " + boost::json::serialize(boost::json::string(pages.url("127.0.0.1", ""))),
+                          true}});
     webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(host_->webkit_view()), TRUE);
 
     webkit_web_view_load_uri(host_->webkit_view(), pages.url("127.0.0.1", "/client").c_str());
@@ -330,11 +332,11 @@ TEST_F(WebViewInEngine, FileDragsAreConsumedAndReported) {
     gtk_container_add(GTK_CONTAINER(source), area);
     GtkTargetEntry uri_list{const_cast<gchar*>("text/uri-list"), 0, 0};
     gtk_drag_source_set(area, GDK_BUTTON1_MASK, &uri_list, 1, GDK_ACTION_COPY);
-    void (*give_uris)(GtkWidget*, GdkDragContext*, GtkSelectionData*, guint, guint, gpointer) =
-        [](GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
-            const gchar* uris[] = {"file:///tmp/dropped%20file.txt", nullptr};
-            gtk_selection_data_set_uris(data, const_cast<gchar**>(uris));
-        };
+    void (*give_uris)(GtkWidget*, GdkDragContext*, GtkSelectionData*, guint, guint,
+                      gpointer) = [](GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
+        const gchar* uris[] = {"file:///tmp/dropped%20file.txt", nullptr};
+        gtk_selection_data_set_uris(data, const_cast<gchar**>(uris));
+    };
     g_signal_connect(area, "drag-data-get", G_CALLBACK(give_uris), nullptr);
     bool dragging = false;
     void (*drag_begun)(GtkWidget*, GdkDragContext*, gpointer) = [](GtkWidget*, GdkDragContext*, gpointer flag) {
@@ -351,8 +353,8 @@ TEST_F(WebViewInEngine, FileDragsAreConsumedAndReported) {
         gdk_window_get_origin(window, &left, &top);
         return left == x && top == y;
     };
-    ASSERT_TRUE(spin_until([&] { return at(source, 0, 0) && at(GTK_WIDGET(window_), 300, 0); }, std::chrono::seconds(30),
-                           true));
+    ASSERT_TRUE(spin_until([&] { return at(source, 0, 0) && at(GTK_WIDGET(window_), 300, 0); },
+                           std::chrono::seconds(30), true));
 
     // Each step of the real pointer is done before the next one starts.
     auto xdotool = [this](const std::string& args) {
@@ -360,9 +362,9 @@ TEST_F(WebViewInEngine, FileDragsAreConsumedAndReported) {
         gchar** argv = nullptr;
         ASSERT_TRUE(g_shell_parse_argv(command.c_str(), nullptr, &argv, nullptr));
         GPid pid = 0;
-        const gboolean spawned = g_spawn_async(nullptr, argv, nullptr,
-                                               GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
-                                               nullptr, &pid, nullptr);
+        const gboolean spawned =
+            g_spawn_async(nullptr, argv, nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
+                          nullptr, &pid, nullptr);
         g_strfreev(argv);
         ASSERT_TRUE(spawned) << command;
         // Shared with the watch, which may outlive this wait if the wait gives up.
@@ -382,7 +384,8 @@ TEST_F(WebViewInEngine, FileDragsAreConsumedAndReported) {
         gtk_widget_destroy(window);
     });
     auto seen = [this](const char* name) {
-        return std::any_of(page_events_.begin(), page_events_.end(), [&](const PageEvent& e) { return e.name == name; });
+        return std::any_of(page_events_.begin(), page_events_.end(),
+                           [&](const PageEvent& e) { return e.name == name; });
     };
     xdotool("mousemove 100 100 mousedown 1");
     for (int x = 110; x <= 200 && !dragging; x += 30) xdotool("mousemove " + std::to_string(x) + " 100");

@@ -50,7 +50,8 @@ TEST_F(GtkSmoke, WindowOpensAsConfiguredAndClosesThroughTheCore) {
     ASSERT_TRUE(spin_until([&] {
         return gtk_widget_get_mapped(content) && gtk_widget_get_allocated_width(content) == 1080 &&
                gtk_widget_get_allocated_height(content) == 780;
-    })) << gtk_widget_get_allocated_width(content) << "x" << gtk_widget_get_allocated_height(content);
+    })) << gtk_widget_get_allocated_width(content)
+        << "x" << gtk_widget_get_allocated_height(content);
     EXPECT_STREQ(gtk_window_get_title(window->gtk_window()), "NESK");
     EXPECT_STREQ(gtk_header_bar_get_title(window->header_bar()), "NESK");
     gint min_w = 0, min_h = 0;

@@ -28,13 +28,12 @@ TEST(AboutPanel, EveryShownFieldInPanelOrderAndTheOthersLeftOut) {
     info.license = "MIT";
     info.website = "https://x.example/";
     info.website_label = "site";
-    EXPECT_EQ(about_panel_entries(info),
-              (std::vector<AboutPanelEntry>{{AboutPanelField::ApplicationName, "App"},
-                                            {AboutPanelField::ApplicationVersion, "1.2.3"},
-                                            {AboutPanelField::Version, "1.2"},
-                                            {AboutPanelField::Copyright, "(c) us"},
-                                            {AboutPanelField::ApplicationIcon, ""},
-                                            {AboutPanelField::Credits, "people"}}));
+    EXPECT_EQ(about_panel_entries(info), (std::vector<AboutPanelEntry>{{AboutPanelField::ApplicationName, "App"},
+                                                                       {AboutPanelField::ApplicationVersion, "1.2.3"},
+                                                                       {AboutPanelField::Version, "1.2"},
+                                                                       {AboutPanelField::Copyright, "(c) us"},
+                                                                       {AboutPanelField::ApplicationIcon, ""},
+                                                                       {AboutPanelField::Credits, "people"}}));
     EXPECT_TRUE(about_panel_entries(AboutInfo{}).empty());
 }
 

@@ -78,8 +78,8 @@ struct FakePlatform final : ApplicationPlatform {
                                                    std::string_view web_origin) override {
         std::string scripts;
         for (const InitScript& script : hooks.init_scripts) scripts += " " + script.source;
-        calls.push_back("web view of " + spec.label + " in " + of(window) + " at " + std::string(web_origin) +
-                        " with" + scripts);
+        calls.push_back("web view of " + spec.label + " in " + of(window) + " at " + std::string(web_origin) + " with" +
+                        scripts);
         if (spec.label == fail_web_view) throw std::runtime_error("no web view");
         sinks.push_back(page_events);
         return std::make_unique<WebView>(*this, spec.label);

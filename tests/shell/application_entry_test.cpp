@@ -30,9 +30,10 @@ TEST(ApplicationEntry, CreatesTheConfiguredWindowsInOrder) {
 }
 
 TEST(ApplicationEntryDeathTest, AWindowThatCannotBeCreatedIsFatal) {
-    EXPECT_DEATH(create_configured_windows(config_with({{"main", true}}),
-                                           [](const WindowSpec&) { throw std::runtime_error("Couldn't create the window"); }),
-                 "Failed to setup app: Couldn't create the window");
+    EXPECT_DEATH(
+        create_configured_windows(config_with({{"main", true}}),
+                                  [](const WindowSpec&) { throw std::runtime_error("Couldn't create the window"); }),
+        "Failed to setup app: Couldn't create the window");
 }
 
 TEST(ApplicationEntryDeathTest, AFailureWhileRunningIsReportedAsSuch) {

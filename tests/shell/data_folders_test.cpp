@@ -36,10 +36,10 @@ protected:
 TEST(DataFolders, EachStoreKindNamesItsFoldersAndTheWebContentCache) {
     const fs::path data = "/h/.local/share", cache = "/h/.cache";
     const fs::path web_content = "/h/.cache/app.id/web-content";
-    EXPECT_EQ(web_data_folders({DataStoreChoice::Kind::Persistent, std::nullopt}, data, cache, "app.id"),
-              (std::vector<DataFolder>{{Role::Data, "/h/.local/share/app.id"},
-                                       {Role::Cache, "/h/.cache/app.id"},
-                                       {Role::Cache, web_content}}));
+    EXPECT_EQ(
+        web_data_folders({DataStoreChoice::Kind::Persistent, std::nullopt}, data, cache, "app.id"),
+        (std::vector<DataFolder>{
+            {Role::Data, "/h/.local/share/app.id"}, {Role::Cache, "/h/.cache/app.id"}, {Role::Cache, web_content}}));
     std::array<std::uint8_t, 16> uuid{};
     uuid[15] = 1;
     EXPECT_EQ(web_data_folders({DataStoreChoice::Kind::Identified, uuid}, data, cache, "app.id"),
@@ -78,9 +78,9 @@ TEST_F(DataFoldersTest, AFileInTheWayIsNamedWithTheFolderItBlocks) {
     EXPECT_EQ(prepare_data_folders({{Role::Data, data}, {Role::Cache, cache}}),
               "NESK cannot use its data folder " + data.string() + ": " + (root_ / "home/.local").string() +
                   " is a file, not a folder");
-    EXPECT_EQ(prepare_data_folders({{Role::Cache, cache}}),
-              "NESK cannot use its cache folder " + cache.string() + ": " + (root_ / "home/.cache").string() +
-                  " is a file, not a folder");
+    EXPECT_EQ(prepare_data_folders({{Role::Cache, cache}}), "NESK cannot use its cache folder " + cache.string() +
+                                                                ": " + (root_ / "home/.cache").string() +
+                                                                " is a file, not a folder");
     // The folder itself a file.
     fs::create_directories(root_ / "share");
     put_file(root_ / "share/app.id");

@@ -20,8 +20,7 @@ TEST(DesktopTheme, PortalPreferenceThenGtkSettings) {
         {{1u, false, "Adwaita"}, Theme::Dark},
         {{2u, true, "Adwaita-dark"}, Theme::Light},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(theme_from_desktop(c.appearance), c.expected) << c.appearance.gtk_theme_name;
+    for (const auto& c : cases) EXPECT_EQ(theme_from_desktop(c.appearance), c.expected) << c.appearance.gtk_theme_name;
 }
 
 // The desktop switches between light and dark while the program runs; the toolkit setting the

@@ -31,7 +31,9 @@ std::string describe(const LifecycleEvent& event) {
         }
         std::string operator()(const lifecycle::Exit&) const { return "exit"; }
         std::string operator()(const lifecycle::Opened& e) const { return "opened " + std::to_string(e.urls.size()); }
-        std::string operator()(const lifecycle::Reopen& e) const { return e.has_visible_windows ? "reopen 1" : "reopen 0"; }
+        std::string operator()(const lifecycle::Reopen& e) const {
+            return e.has_visible_windows ? "reopen 1" : "reopen 0";
+        }
     };
     return std::visit(V{}, event);
 }
@@ -72,7 +74,8 @@ struct FakePlatform {
         loop.windows().insert(id, std::move(record), std::make_unique<Window>(*this, id));
     }
     void add_main_window(double scale = 1) {
-        add_window(kMain, {.label = "main", .scale_factor = scale, .inner_size = to_physical(LogicalSize{1080, 780}, scale)});
+        add_window(kMain,
+                   {.label = "main", .scale_factor = scale, .inner_size = to_physical(LogicalSize{1080, 780}, scale)});
     }
     // One turn of the run loop: wake, then the point before sleeping again.
     void turn() {
@@ -104,8 +107,7 @@ TEST(EventLoop, ClosingTheOnlyWindowEndsTheRunWithStatusZero) {
     EXPECT_THAT(p.closed, ElementsAre(kMain));
     EXPECT_THAT(p.lifecycle, ElementsAre("ready", "new-events", "window main shell://close-requested",
                                          "window main shell://destroyed", "exit-requested", "cleared"));
-    EXPECT_THAT(p.page_events,
-                ElementsAre("main shell://close-requested null", "main shell://destroyed null"));
+    EXPECT_THAT(p.page_events, ElementsAre("main shell://close-requested null", "main shell://destroyed null"));
     EXPECT_TRUE(p.loop.windows().empty());
     EXPECT_TRUE(p.loop.control_flow().is_exit());
     EXPECT_EQ(p.stops, 1);

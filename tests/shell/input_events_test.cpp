@@ -41,8 +41,8 @@ TEST(InputEvents, HistoryButtonsAreThreeAndFour) {
 }
 
 TEST(InputEvents, HistoryButtonEventCarriesModifiersAndPosition) {
-    HistoryButtonEvent e = history_button_event(HistoryButton::Forward, true, 0b10001, 12.5, 7.25, 2,
-                                                kControl | kCommand);
+    HistoryButtonEvent e =
+        history_button_event(HistoryButton::Forward, true, 0b10001, 12.5, 7.25, 2, kControl | kCommand);
     EXPECT_EQ(e.button, HistoryButton::Forward);
     EXPECT_TRUE(e.release);
     EXPECT_EQ(e.buttons, 0b10001u);

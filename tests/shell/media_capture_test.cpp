@@ -30,7 +30,8 @@ TEST(MediaCapture, OnlyTheWebClientsOriginInItsOwnPage) {
         {"", "https://app.example/", false},
         {"https://app.example", "", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(grant_media_capture(c.asker, c.page, web), c.granted) << c.asker << " in " << c.page;
+    for (const auto& c : cases)
+        EXPECT_EQ(grant_media_capture(c.asker, c.page, web), c.granted) << c.asker << " in " << c.page;
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ TEST(DefaultMenu, BarAndItemsAsTheUserSeesThem) {
                                         "Cut (x " + k(cmd) + ")", "Copy (c " + k(cmd) + ")", "Paste (v " + k(cmd) + ")",
                                         "Select All (a " + k(cmd) + ")"}));
     EXPECT_EQ(describe_children(bar[3]), (std::vector<std::string>{"Toggle Full Screen (f " + k(ctrl | cmd) + ")"}));
-    EXPECT_EQ(describe_children(bar[4]),
-              (std::vector<std::string>{"Minimize (m " + k(cmd) + ")", "Zoom", "—", "Close Window (w " + k(cmd) + ")"}));
+    EXPECT_EQ(describe_children(bar[4]), (std::vector<std::string>{"Minimize (m " + k(cmd) + ")", "Zoom", "—",
+                                                                   "Close Window (w " + k(cmd) + ")"}));
     EXPECT_TRUE(bar[5].children.empty());
     EXPECT_TRUE(bar[0].children[2].children.empty()) << "Services carries an empty submenu";
 
@@ -125,8 +125,8 @@ TEST(DefaultMenu, AboutInfoFromTheIdentity) {
     EXPECT_EQ(about.about->name, "NESK");
     EXPECT_EQ(about.about->version, "0.1.0");
     EXPECT_FALSE(about.about->short_version || about.about->authors || about.about->comments ||
-                 about.about->copyright || about.about->license || about.about->website ||
-                 about.about->website_label || about.about->credits || about.about->icon);
+                 about.about->copyright || about.about->license || about.about->website || about.about->website_label ||
+                 about.about->credits || about.about->icon);
 
     AppIdentity pre = nesk_identity();
     pre.version = "2.3.4-beta+7";
@@ -164,8 +164,8 @@ TEST(LinuxMenu, ShownItemsAndShortcuts) {
         {{'a', true}, MenuItemKind::SelectAll},
         {{'m', true}, MenuItemKind::Minimize},
         {{.function_key = 11}, MenuItemKind::FullScreen},
-        {{'f', true}, MenuItemKind::Separator},        // Ctrl+F stays the page's Find key
-        {{'h', true}, MenuItemKind::Separator},        // Hide is not on the Linux bar
+        {{'f', true}, MenuItemKind::Separator},  // Ctrl+F stays the page's Find key
+        {{'h', true}, MenuItemKind::Separator},  // Hide is not on the Linux bar
         {{'h', true, false, true}, MenuItemKind::Separator},
         {{'q', false}, MenuItemKind::Separator},
         {{'c', true, false, true}, MenuItemKind::Separator},

@@ -106,7 +106,8 @@ TEST_F(HistoryButtonScript, WhenHistoryMoves) {
         EXPECT_NE(out.find(c.history), std::string::npos) << c.setup << "\n" << out;
         if (c.setup.empty()) {
             EXPECT_NE(out.find(std::string("\"button\":") + (c.button == HistoryButton::Back ? "3" : "4")),
-                      std::string::npos) << out;
+                      std::string::npos)
+                << out;
             EXPECT_NE(out.find(c.release ? "\"mouseup\"" : "\"mousedown\""), std::string::npos) << out;
         }
     }
@@ -139,15 +140,19 @@ TEST(HistoryButtonClicks, CountsRepeatsOfOneButtonWithinTheDoubleClickTime) {
     } cases[] = {
         {"a release before any press", {{B, true, 0, 0, 0}}},
         {"double then triple click",
-         {{B, false, 1000, 1, kBack}, {B, true, 1050, 1, 0}, {B, false, 1200, 2, kBack}, {B, true, 1250, 2, 0},
+         {{B, false, 1000, 1, kBack},
+          {B, true, 1050, 1, 0},
+          {B, false, 1200, 2, kBack},
+          {B, true, 1250, 2, 0},
           {B, false, 1600, 3, kBack}}},
         {"exactly the double-click time still repeats; one more starts again",
          {{F, false, 0, 1, kForward}, {F, false, 400, 2, kForward}, {F, false, 801, 1, kForward}}},
         {"the other button starts again and both are held",
-         {{B, false, 10, 1, kBack}, {F, false, 20, 1, kBack | kForward}, {B, true, 30, 1, kForward},
+         {{B, false, 10, 1, kBack},
+          {F, false, 20, 1, kBack | kForward},
+          {B, true, 30, 1, kForward},
           {B, false, 40, 1, kBack | kForward}}},
-        {"the clock wraps between two presses",
-         {{B, false, 0xFFFFFF00u, 1, kBack}, {B, false, 0x00000010u, 2, kBack}}},
+        {"the clock wraps between two presses", {{B, false, 0xFFFFFF00u, 1, kBack}, {B, false, 0x00000010u, 2, kBack}}},
     };
     for (const auto& c : cases) {
         HistoryButtonClicks clicks;

@@ -123,8 +123,8 @@ TEST(WebContentSandbox, TheEnginesWritableFoldersAreInsideTheApplicationsCache) 
         names.insert(name);
         // The engine opens the registry file's folder for writing; the shader cache must lie
         // within what it opens.
-        std::filesystem::path opened = name == "GST_REGISTRY" ? std::filesystem::path(value).parent_path()
-                                                            : std::filesystem::path(value);
+        std::filesystem::path opened =
+            name == "GST_REGISTRY" ? std::filesystem::path(value).parent_path() : std::filesystem::path(value);
         EXPECT_EQ(opened, folder) << name;
     }
     EXPECT_EQ(names, (std::set<std::string>{"GST_REGISTRY", "MESA_SHADER_CACHE_DIR"}));

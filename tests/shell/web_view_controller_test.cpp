@@ -45,8 +45,8 @@ protected:
         }
         controller_.emplace(
             loop_, [this](const PageEvent& event) { events_.push_back(event); },
-            WebViewController::Options{"main", std::move(web_origin), intercepts_drags, PageMessageRoute::Relayed}, hooks,
-            [this](const std::string& script) { ran_.push_back(script); });
+            WebViewController::Options{"main", std::move(web_origin), intercepts_drags, PageMessageRoute::Relayed},
+            hooks, [this](const std::string& script) { ran_.push_back(script); });
         return *controller_;
     }
 

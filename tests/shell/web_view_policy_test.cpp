@@ -32,16 +32,25 @@ TEST(NavigationPolicy, DownloadMarkedActionsNeedADownloadHandler) {
 
 TEST(NavigationPolicy, CheckOrder) {
     int module_calls = 0;
-    auto refusing_module = [&](std::string_view) { ++module_calls; return false; };
-    auto allowing_module = [&](std::string_view) { ++module_calls; return true; };
+    auto refusing_module = [&](std::string_view) {
+        ++module_calls;
+        return false;
+    };
+    auto allowing_module = [&](std::string_view) {
+        ++module_calls;
+        return true;
+    };
 
     NavigationCheck none;  // this program: no handler, no refusing module
-    EXPECT_EQ(decide_navigation_action(false, false, "https://other.example/page", none), NavigationActionPolicy::Allow);
-    EXPECT_EQ(decide_navigation_action(false, false, "blob:https://app.example/1", none), NavigationActionPolicy::Allow);
+    EXPECT_EQ(decide_navigation_action(false, false, "https://other.example/page", none),
+              NavigationActionPolicy::Allow);
+    EXPECT_EQ(decide_navigation_action(false, false, "blob:https://app.example/1", none),
+              NavigationActionPolicy::Allow);
 
     NavigationCheck with_app;
     with_app.app_handler = [](std::string_view url) { return url != "https://blocked.example/"; };
-    EXPECT_EQ(decide_navigation_action(false, false, "https://blocked.example/", with_app), NavigationActionPolicy::Cancel);
+    EXPECT_EQ(decide_navigation_action(false, false, "https://blocked.example/", with_app),
+              NavigationActionPolicy::Cancel);
     // Text that is no URL at all is left to the engine, handler or not.
     EXPECT_EQ(decide_navigation_action(false, false, "not a url", with_app), NavigationActionPolicy::Allow);
     with_app.app_handler = [](std::string_view) { return false; };
@@ -72,7 +81,8 @@ TEST(WebViewUiPolicy, NoWindowsNoDialogsReloadOnCrash) {
         EXPECT_FALSE(a.confirmed);
         EXPECT_FALSE(a.prompt_text);
     }
-    EXPECT_TRUE(answer_script_dialog(ScriptDialogKind::BeforeUnload).confirmed) << "an unseen question never holds the page";
+    EXPECT_TRUE(answer_script_dialog(ScriptDialogKind::BeforeUnload).confirmed)
+        << "an unseen question never holds the page";
     EXPECT_TRUE(kReloadsAfterContentProcessEnds);
 }
 

@@ -77,16 +77,17 @@ TEST_F(ObservedWindow, ResizeAndMoveOnlyWhenChanged) {
     EXPECT_THAT(drain(), IsEmpty());
     loop.window_resized(id, {900, 700}, LogicalPosition{100, 50});
     loop.window_resized(id, {800, 600}, LogicalPosition{90, 50});
-    EXPECT_THAT(drain(), ElementsAre(R"(shell://resize {"width":900,"height":700})",
-                                     R"(shell://resize {"width":800,"height":600})",
-                                     R"(shell://move {"x":90,"y":50})"));
+    EXPECT_THAT(drain(),
+                ElementsAre(R"(shell://resize {"width":900,"height":700})",
+                            R"(shell://resize {"width":800,"height":600})", R"(shell://move {"x":90,"y":50})"));
 }
 
 TEST_F(ObservedWindow, ScaleChangeBeyondEpsilonCarriesTheNewPhysicalSize) {
     loop.window_scale_changed(id, 1 + DBL_EPSILON / 2, {1080, 780});
     EXPECT_THAT(drain(), IsEmpty());
     loop.window_scale_changed(id, 2, {1080, 780});
-    EXPECT_THAT(drain(), ElementsAre(R"(shell://scale-change {"scaleFactor":2E0,"size":{"width":2160,"height":1560}})"));
+    EXPECT_THAT(drain(),
+                ElementsAre(R"(shell://scale-change {"scaleFactor":2E0,"size":{"width":2160,"height":1560}})"));
     // Later sizes and positions are physical at the new scale; the same size in points is no resize.
     loop.window_resized(id, {1080, 780}, LogicalPosition{10, 10});
     EXPECT_THAT(drain(), ElementsAre(R"(shell://move {"x":20,"y":20})"));

@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     const auto newline = rest.find('\n');
     const std::string_view pattern = rest.substr(0, newline);
-    const std::string_view url =
-        newline == std::string_view::npos ? std::string_view{} : rest.substr(newline + 1);
+    const std::string_view url = newline == std::string_view::npos ? std::string_view{} : rest.substr(newline + 1);
     try {
         std::optional<UrlPattern> compiled;
         switch (mode % 4) {
@@ -45,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input.pathname = std::string(url);
         input.hostname = std::string(url.substr(0, 64));
         compiled->test(input);
-    } catch (const UrlPatternError&) {
-    }
+    } catch (const UrlPatternError&) {}
     return 0;
 }

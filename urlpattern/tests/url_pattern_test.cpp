@@ -17,66 +17,80 @@ struct MatchCase {
     std::vector<std::string> not_matching;
 };
 
-UrlPattern make(const MatchCase& c) {
-    return c.base ? UrlPattern(c.pattern, *c.base) : UrlPattern(c.pattern);
-}
+UrlPattern make(const MatchCase& c) { return c.base ? UrlPattern(c.pattern, *c.base) : UrlPattern(c.pattern); }
 
 TEST(UrlPattern, ConstructorStringsMatchAndRefuse) {
     const std::vector<MatchCase> cases = {
-        {"https://example.com/books/:id", {},
+        {"https://example.com/books/:id",
+         {},
          {"https://example.com/books/123", "https://example.com/books/abc?x=1#top"},
          {"https://example.com/books/", "https://example.com/books/1/2", "http://example.com/books/1",
           "https://example.com:8443/books/1", "https://www.example.com/books/1"}},
-        {"https://example.com/:category/*", {},
+        {"https://example.com/:category/*",
+         {},
          {"https://example.com/products/", "https://example.com/blog/our-greatest-product-ever"},
          {"https://example.com/", "http://example.com/products/",
           "https://example.com:8443/blog/our-greatest-product-ever"}},
-        {"http{s}?://{:subdomain.}?shop.example/products/:id([0-9]+)#reviews", {},
-         {"https://shop.example/products/74205#reviews",
-          "https://kathryn@voyager.shop.example/products/74656#reviews",
+        {"http{s}?://{:subdomain.}?shop.example/products/:id([0-9]+)#reviews",
+         {},
+         {"https://shop.example/products/74205#reviews", "https://kathryn@voyager.shop.example/products/74656#reviews",
           "http://insecure.shop.example/products/1701#reviews"},
          {"https://shop.example/products/2000", "http://shop.example:8080/products/0#reviews",
-          "https://nx.shop.example/products/01?speed=5#reviews",
-          "https://shop.example/products/chair#reviews"}},
-        {"../admin/*", "https://discussion.example/forum/?page=2",
-         {"https://discussion.example/admin/",
-          "https://edd:librarian@discussion.example/admin/update?id=1"},
-         {"https://discussion.example/forum/admin/",
-          "http://discussion.example:8080/admin/update?id=1"}},
-        {"/foo/*", "https://example.com",
+          "https://nx.shop.example/products/01?speed=5#reviews", "https://shop.example/products/chair#reviews"}},
+        {"../admin/*",
+         "https://discussion.example/forum/?page=2",
+         {"https://discussion.example/admin/", "https://edd:librarian@discussion.example/admin/update?id=1"},
+         {"https://discussion.example/forum/admin/", "http://discussion.example:8080/admin/update?id=1"}},
+        {"/foo/*",
+         "https://example.com",
          {"https://example.com/foo/", "https://example.com/foo/bar/baz"},
          {"https://example.com/foo", "https://example.org/foo/bar"}},
-        {"https://*.example.com", {},
+        {"https://*.example.com",
+         {},
          {"https://a.example.com/", "https://a.b.example.com/any/path?q#h"},
          {"https://example.com/", "https://a.example.com:444/", "https://a.example.org/"}},
         {"https://*:*", {}, {"https://anything/", "https://host:8443/x"}, {"http://host/"}},
-        {"/(\\d+)", "https://example.com", {"https://example.com/42"},
+        {"/(\\d+)",
+         "https://example.com",
+         {"https://example.com/42"},
          {"https://example.com/x42", "https://example.com/42/"}},
-        {"/blog/:title", "https://example.com", {"https://example.com/blog/hello-world"},
+        {"/blog/:title",
+         "https://example.com",
+         {"https://example.com/blog/hello-world"},
          {"https://example.com/blog/2012/02"}},
-        {"/blog/:year(\\d+)/:month(\\d+)", "https://example.com", {"https://example.com/blog/2012/02"},
+        {"/blog/:year(\\d+)/:month(\\d+)",
+         "https://example.com",
+         {"https://example.com/blog/2012/02"},
          {"https://example.com/blog/twelve/02"}},
-        {"/products/:id?", "https://example.com",
+        {"/products/:id?",
+         "https://example.com",
          {"https://example.com/products", "https://example.com/products/2"},
          {"https://example.com/products/"}},
-        {"/products/{:id}?", "https://example.com",
+        {"/products/{:id}?",
+         "https://example.com",
          {"https://example.com/products/", "https://example.com/products/2"},
          {"https://example.com/products"}},
-        {"/foo/:bar?/baz", "https://example.com",
+        {"/foo/:bar?/baz",
+         "https://example.com",
          {"https://example.com/foo/baz", "https://example.com/foo/x/baz"},
          {"https://example.com/foo//baz"}},
-        {"/files/:path+", "https://example.com",
+        {"/files/:path+",
+         "https://example.com",
          {"https://example.com/files/a", "https://example.com/files/a/b/c"},
          {"https://example.com/files", "https://example.com/files/"}},
-        {"/files/:path*", "https://example.com",
+        {"/files/:path*",
+         "https://example.com",
          {"https://example.com/files", "https://example.com/files/a/b"},
          {"https://example.com/filesx"}},
-        {"{/old}?/blog/:id", "https://example.com",
+        {"{/old}?/blog/:id",
+         "https://example.com",
          {"https://example.com/blog/7", "https://example.com/old/blog/7"},
          {"https://example.com/new/blog/7"}},
         {"/a\\*b", "https://example.com", {"https://example.com/a*b"}, {"https://example.com/axb"}},
         // The parser folds dot segments and case in the URL before matching.
-        {"https://EXAMPLE.com/a/b", {}, {"https://example.COM/a/./x/../b", "HTTPS://example.com:443/a/b"},
+        {"https://EXAMPLE.com/a/b",
+         {},
+         {"https://example.COM/a/./x/../b", "HTTPS://example.com:443/a/b"},
          {"https://example.com/a/B"}},
         {"shell://localhost/*", {}, {"shell://localhost/index.html"}, {"shell://other/index.html"}},
         {"data\\:foo*", {}, {"data:foobar"}, {"data:bar"}},
@@ -186,27 +200,26 @@ TEST(UrlPattern, ComponentDictionaries) {
 
 TEST(UrlPattern, InvalidPatternsAreErrors) {
     const std::vector<std::string> invalid = {
-        "/books/:id",                      // relative without a base URL
-        "https://example.com/(",           // unterminated regexp group
-        "https://example.com/()",          // empty regexp group
-        "https://example.com/(?x)",        // regexp group starting with "?"
-        "https://example.com/((a))",       // capturing group inside a regexp group
-        "https://example.com/:",           // group without a name
-        "https://example.com/:id/:id",     // duplicate name
-        "https://example.com/{a",          // unclosed brace
-        "https://example.com/a}",          // stray closing brace
-        "https://example.com/\\",          // escape at the end
-        "https://example.com/([a-)",       // the regexp itself does not compile
-        "https://exa mple.com/",           // forbidden hostname code point
-        "https://example.com:99999/",      // port out of range
-        "ht^tp://example.com/",            // not a scheme
+        "/books/:id",                   // relative without a base URL
+        "https://example.com/(",        // unterminated regexp group
+        "https://example.com/()",       // empty regexp group
+        "https://example.com/(?x)",     // regexp group starting with "?"
+        "https://example.com/((a))",    // capturing group inside a regexp group
+        "https://example.com/:",        // group without a name
+        "https://example.com/:id/:id",  // duplicate name
+        "https://example.com/{a",       // unclosed brace
+        "https://example.com/a}",       // stray closing brace
+        "https://example.com/\\",       // escape at the end
+        "https://example.com/([a-)",    // the regexp itself does not compile
+        "https://exa mple.com/",        // forbidden hostname code point
+        "https://example.com:99999/",   // port out of range
+        "ht^tp://example.com/",         // not a scheme
     };
     for (const std::string& text : invalid) {
         EXPECT_THROW(UrlPattern{text}, UrlPatternError) << text;
     }
     EXPECT_THROW(UrlPattern("/x", "not a url"), UrlPatternError);
-    EXPECT_THROW(UrlPattern(std::string(UrlPattern::kMaxPatternLength + 1, 'a'), "https://x/"),
-                 UrlPatternError);
+    EXPECT_THROW(UrlPattern(std::string(UrlPattern::kMaxPatternLength + 1, 'a'), "https://x/"), UrlPatternError);
 }
 
 TEST(UrlPattern, UnreadableOrOverlongInputsNeverMatch) {
@@ -216,8 +229,7 @@ TEST(UrlPattern, UnreadableOrOverlongInputsNeverMatch) {
     EXPECT_FALSE(everything.test("/relative/only"));
     EXPECT_FALSE(everything.test("https://exa mple.com/"));
     EXPECT_TRUE(everything.test("/relative", "https://example.com/base"));
-    EXPECT_FALSE(everything.test("https://example.com/" +
-                                 std::string(UrlPattern::kMaxInputLength, 'a')));
+    EXPECT_FALSE(everything.test("https://example.com/" + std::string(UrlPattern::kMaxInputLength, 'a')));
     // Nested quantifiers would stall a backtracking matcher on a failing input.
     const UrlPattern nested("/((?:a+)+b)", "https://x");
     EXPECT_FALSE(nested.test("https://x/" + std::string(4000, 'a')));

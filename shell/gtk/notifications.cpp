@@ -80,11 +80,8 @@ struct DesktopNotifications::PendingCall {
     bool notify_after = false;  // a capabilities query that a notification waits for
 };
 
-DesktopNotifications::DesktopNotifications(GtkWindow* window, const AppIdentity& identity, PageEvents page_events)
-    : window_(window),
-      desktop_(desktop_identity(identity)),
-      page_events_(std::move(page_events)),
-      cancellable_(g_cancellable_new()) {
+DesktopNotifications::DesktopNotifications(GtkWindow* window, const AppIdentity& identity)
+    : window_(window), desktop_(desktop_identity(identity)), cancellable_(g_cancellable_new()) {
     assert_main_thread("show desktop notifications");
     // The application's own session-bus connection: no bus of our own is started when it has none.
     if (GApplication* app = g_application_get_default()) {
@@ -102,29 +99,21 @@ DesktopNotifications::DesktopNotifications(GtkWindow* window, const AppIdentity&
     ask_capabilities(G_DBUS_CALL_FLAGS_NO_AUTO_START, std::nullopt);
 }
 
+// The session withdrew what it showed before it went; the calls leave before the bus may.
 DesktopNotifications::~DesktopNotifications() {
     g_cancellable_cancel(cancellable_.get());
     if (!bus_) return;
     for (guint s : subscriptions_) g_dbus_connection_signal_unsubscribe(bus_.get(), s);
-    // The window goes: its notifications would lead nowhere.
-    for (NotificationTable::SystemId id : table_.withdraw_all().system) withdraw(id);
     g_dbus_connection_flush_sync(bus_.get(), nullptr, nullptr);
 }
 
-void DesktopNotifications::show(const PageKey& page, PageNotification notification) {
-    waiting_.erase(page);
-    const NotificationTable::Shown shown = table_.shown(page, notification.tag);
-    if (shown.replaced) {
-        // Not sent yet: it never will be.
-        if (waiting_.erase(*shown.replaced) > 0) table_.failed(*shown.replaced);
-        page_events_(*shown.replaced, PageNotificationEvent::Close);
-    }
+void DesktopNotifications::post(const PageKey& page, const PageNotification& notification,
+                                std::optional<SystemId> replaces) {
     if (!bus_) {
-        table_.failed(page);
-        page_events_(page, PageNotificationEvent::Error);
+        if (session()) session()->post_failed(page);
         return;
     }
-    waiting_[page] = Waiting{std::move(notification), shown.replaces.value_or(0)};
+    waiting_[page] = Waiting{notification, replaces.value_or(0)};
     if (capabilities_known_) {
         notify(page);
     } else {
@@ -133,25 +122,11 @@ void DesktopNotifications::show(const PageKey& page, PageNotification notificati
     }
 }
 
-void DesktopNotifications::page_closed(const PageKey& page) {
-    if (waiting_.erase(page) > 0) {
-        table_.failed(page);  // never sent
-        return;
-    }
-    if (auto desktop = table_.page_closed(page)) withdraw(*desktop);
-}
-
-void DesktopNotifications::page_replaced() {
+std::vector<PageKey> DesktopNotifications::drop_all_unsent() {
     std::vector<PageKey> unsent;
-    for (const auto& [page, waiting] : waiting_) {
-        table_.failed(page);
-        unsent.push_back(page);
-    }
+    for (const auto& [page, waiting] : waiting_) unsent.push_back(page);
     waiting_.clear();
-    const NotificationTable::Withdrawal gone = table_.withdraw_all();
-    for (NotificationTable::SystemId id : gone.system) withdraw(id);
-    for (const PageKey& page : unsent) page_events_(page, PageNotificationEvent::Close);
-    for (const PageKey& page : gone.page) page_events_(page, PageNotificationEvent::Close);
+    return unsent;
 }
 
 void DesktopNotifications::ask_capabilities(GDBusCallFlags flags, std::optional<PageKey> then_notify) {
@@ -176,19 +151,15 @@ void DesktopNotifications::on_notify_reply(GObject* source, GAsyncResult* result
     std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
     auto reply = finish_call(source, result);
     if (!reply) return;
-    DesktopNotifications* self = call->self;
+    NotificationSession* session = call->self->session();
+    if (!session) return;
     if (!*reply) {
-        self->table_.failed(call->page);
-        self->page_events_(call->page, PageNotificationEvent::Error);
+        session->post_failed(call->page);
         return;
     }
     guint32 desktop_id = 0;
     g_variant_get(reply->get(), "(u)", &desktop_id);
-    if (self->table_.delivered(call->page, desktop_id)) {
-        self->withdraw(desktop_id);
-        return;
-    }
-    self->page_events_(call->page, PageNotificationEvent::Show);
+    session->posted(call->page, desktop_id);
 }
 
 void DesktopNotifications::on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
@@ -220,15 +191,12 @@ void DesktopNotifications::on_signal(GDBusConnection*, const gchar*, const gchar
         const gchar* action = nullptr;
         g_variant_get(params, "(u&s)", &id, &action);
         if (g_strcmp0(action, kNotificationDefaultAction.data()) != 0) return;
-        if (auto page = self->table_.clicked(id)) {
-            self->present_window(id);
-            self->page_events_(*page, PageNotificationEvent::Click);
-        }
+        if (self->session()) self->session()->clicked(id);
     } else if (g_strcmp0(signal, "NotificationClosed") == 0 && g_variant_is_of_type(params, G_VARIANT_TYPE("(uu)"))) {
         guint32 id = 0, reason = 0;
         g_variant_get(params, "(uu)", &id, &reason);
         self->activation_tokens_.erase(id);
-        if (auto page = self->table_.system_closed(id)) self->page_events_(*page, PageNotificationEvent::Close);
+        if (self->session()) self->session()->dismissed(id);
     } else if (g_strcmp0(signal, "ActivationToken") == 0 && g_variant_is_of_type(params, G_VARIANT_TYPE("(us)"))) {
         guint32 id = 0;
         const gchar* token = nullptr;
@@ -237,14 +205,14 @@ void DesktopNotifications::on_signal(GDBusConnection*, const gchar*, const gchar
     }
 }
 
-void DesktopNotifications::withdraw(NotificationTable::SystemId id) {
+void DesktopNotifications::withdraw(SystemId id) {
     if (!bus_) return;
     g_dbus_connection_call(bus_.get(), kService, kPath, kInterface, "CloseNotification",
                            g_variant_new("(u)", static_cast<guint32>(id)), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
                            nullptr, nullptr);
 }
 
-void DesktopNotifications::present_window(NotificationTable::SystemId id) {
+void DesktopNotifications::present(SystemId id) {
     // The service's activation token lets the window take the focus from the notification.
     if (auto it = activation_tokens_.find(id); it != activation_tokens_.end()) {
         if (!it->second.empty()) gtk_window_set_startup_id(window_, it->second.c_str());
@@ -257,8 +225,8 @@ EngineNotifications::EngineNotifications(WebKitWebView* view, GtkWindow* window,
                                          std::string_view web_origin)
     : view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
       web_origin_(web_origin),
-      desktop_(window, identity,
-               [this](const PageKey& page, PageNotificationEvent event) { page_event(page.number, event); }) {
+      desktop_(window, identity),
+      session_(desktop_, [this](const PageKey& page, PageNotificationEvent event) { page_event(page.number, event); }) {
     view_handlers_.push_back(
         g_signal_connect(view_.get(), "show-notification", G_CALLBACK(guarded<&EngineNotifications::on_show>), this));
     view_handlers_.push_back(g_signal_connect(view_.get(), "load-changed",
@@ -293,7 +261,7 @@ void EngineNotifications::show(WebKitNotification* notification) {
     const gchar* body = webkit_notification_get_body(notification);
     const gchar* tag = webkit_notification_get_tag(notification);
     // The engine shows its "show" event itself.
-    desktop_.show(PageKey{"", id}, PageNotification{title ? title : "", body ? body : "", tag ? tag : "", "", false});
+    session_.show(PageKey{"", id}, PageNotification{title ? title : "", body ? body : "", tag ? tag : "", "", false});
 }
 
 void EngineNotifications::page_event(std::uint64_t id, PageNotificationEvent event) {
@@ -316,13 +284,13 @@ void EngineNotifications::page_event(std::uint64_t id, PageNotificationEvent eve
 void EngineNotifications::on_page_closed(WebKitNotification* notification, gpointer data) {
     auto* self = static_cast<EngineNotifications*>(data);
     const std::uint64_t id = webkit_notification_get_id(notification);
-    self->desktop_.page_closed(PageKey{"", id});
+    self->session_.page_closed(PageKey{"", id});
     self->forget(id);
 }
 
 void EngineNotifications::on_load_changed(WebKitWebView*, int event, gpointer data) {
     if (event != WEBKIT_LOAD_COMMITTED) return;
-    static_cast<EngineNotifications*>(data)->desktop_.page_replaced();
+    static_cast<EngineNotifications*>(data)->session_.document_replaced();
 }
 
 void EngineNotifications::forget(std::uint64_t id) {
@@ -332,27 +300,12 @@ void EngineNotifications::forget(std::uint64_t id) {
     live_.erase(it);
 }
 
+// The desktop asks nothing of the user: authorised from the start.
 ScriptNotifications::ScriptNotifications(GtkWindow* window, const AppIdentity& identity, std::string_view web_origin,
                                          RunScript run_script)
-    : web_origin_(web_origin),
-      run_script_(std::move(run_script)),
-      desktop_(window, identity, [this](const PageKey& page, PageNotificationEvent event) {
-          run_script_(notification_event_script(page, event));
-      }) {
-    // The desktop asks nothing of the user: authorised from the start.
-    permission_.authorization(SystemAuthorization::Authorized);
-}
-
-void ScriptNotifications::heard(std::string_view text, std::string_view frame_url, bool main_frame) {
-    NotificationStep step = notification_step(text, frame_url, main_frame, web_origin_, permission_);
-    switch (step.kind) {
-        case NotificationStep::Kind::Show: desktop_.show(step.page, std::move(step.notification)); return;
-        case NotificationStep::Kind::Close: desktop_.page_closed(step.page); return;
-        case NotificationStep::Kind::TellPage: run_script_(std::move(step.script)); return;
-        // Authorised from the start: a request is always answered at once, never asked about.
-        case NotificationStep::Kind::AskSystem:
-        case NotificationStep::Kind::Nothing: return;
-    }
+    : desktop_(window, identity), script_(desktop_, SystemAuthorization::Authorized) {
+    script_.attach(
+        {std::string(web_origin), [run = std::move(run_script)](const std::string& script) { run(script); }, nullptr});
 }
 
 }  // namespace nesk::gtk

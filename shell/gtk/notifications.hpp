@@ -3,7 +3,7 @@
 // the page, a close reaches the page, and a page that goes takes its notifications with it. The
 // page makes them with the engine's own Notification API (EngineNotifications), or with NESK's
 // page script where the engine's is switched off (ScriptNotifications); what happens to them is
-// decided in shell/policy/page_notifications.hpp either way.
+// kept and decided by the core's NotificationSession either way.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -17,6 +17,7 @@
 
 #include "config/app_identity.hpp"
 #include "config/desktop_identity.hpp"
+#include "shell/app/notification_session.hpp"
 #include "shell/gtk/glib_ptr.hpp"
 #include "shell/linux/desktop_notification.hpp"
 
@@ -34,31 +35,26 @@ void grant_notifications_at_start(WebKitWebContext* context, std::string_view we
 // Adds the page script that keeps a decided notification permission when the page asks again.
 void keep_decided_notification_permission(WebKitUserContentManager* content);
 
-// The desktop's side: each page notification shown, replaced, withdrawn, and what the service
-// reports of it handed back to the page.
-class DesktopNotifications {
+// The desktop's notification service for a session: each page notification sent, replaced and
+// withdrawn, and what the service reports of it handed back to the session.
+class DesktopNotifications final : public NotificationSystem {
 public:
-    // Where the page hears of its notifications; "click" comes after the window was presented.
-    using PageEvents = std::function<void(const PageKey&, PageNotificationEvent)>;
-
-    DesktopNotifications(GtkWindow* window, const AppIdentity& identity, PageEvents page_events);
-    // The window goes: every notification it showed is withdrawn.
-    ~DesktopNotifications();
+    DesktopNotifications(GtkWindow* window, const AppIdentity& identity);
+    ~DesktopNotifications() override;
     DesktopNotifications(const DesktopNotifications&) = delete;
     DesktopNotifications& operator=(const DesktopNotifications&) = delete;
 
-    // The page, which may notify, shows `notification`.
-    void show(const PageKey& page, PageNotification notification);
-    // The page closed its notification.
-    void page_closed(const PageKey& page);
-    // The page navigated away or reloaded: its notifications go, and it hears "close" for each.
-    void page_replaced();
+    void post(const PageKey& page, const PageNotification& notification, std::optional<SystemId> replaces) override;
+    bool drop_unsent(const PageKey& page) override { return waiting_.erase(page) > 0; }
+    std::vector<PageKey> drop_all_unsent() override;
+    void withdraw(SystemId id) override;
+    void present(SystemId id) override;
 
 private:
     struct PendingCall;
     struct Waiting {
         PageNotification notification;
-        NotificationTable::SystemId replaces = 0;
+        SystemId replaces = 0;
     };
 
     static void on_signal(GDBusConnection*, const gchar* sender, const gchar* path, const gchar* iface,
@@ -69,20 +65,16 @@ private:
     void ask_capabilities(GDBusCallFlags flags, std::optional<PageKey> then_notify);
     void notify(const PageKey& page);
     void read_capabilities(GVariant* reply);
-    void withdraw(NotificationTable::SystemId id);
-    void present_window(NotificationTable::SystemId id);
 
     GtkWindow* window_;
     DesktopIdentity desktop_;
-    PageEvents page_events_;
     GlibPtr<GDBusConnection> bus_;
     GlibPtr<GCancellable> cancellable_;
     std::vector<guint> subscriptions_;
     bool body_markup_ = true;  // escape until the service says it reads plain text
     bool capabilities_known_ = false;
-    NotificationTable table_;
     std::map<PageKey, Waiting> waiting_;  // shown by the page, Notify not sent yet
-    std::map<NotificationTable::SystemId, std::string> activation_tokens_;
+    std::map<SystemId, std::string> activation_tokens_;
 };
 
 // The engine's own Notification API: its notifications on the desktop.
@@ -108,6 +100,7 @@ private:
     std::vector<gulong> view_handlers_;
     std::map<std::uint64_t, GlibPtr<WebKitNotification>> live_;
     DesktopNotifications desktop_;
+    NotificationSession session_;
 };
 
 // NESK's page script of the web's Notification API (shell/scripts/notification.js) for an engine
@@ -121,19 +114,21 @@ public:
     // `run_script` runs a script in the top frame's document.
     ScriptNotifications(GtkWindow* window, const AppIdentity& identity, std::string_view web_origin,
                         RunScript run_script);
+    ScriptNotifications(const ScriptNotifications&) = delete;
+    ScriptNotifications& operator=(const ScriptNotifications&) = delete;
 
     // The permission new documents start from.
-    NotificationPermission permission() const { return permission_.permission(); }
+    NotificationPermission permission() const { return script_.permission(); }
     // A message of the page script, from the top frame at `frame_url`.
-    void heard(std::string_view text, std::string_view frame_url, bool main_frame);
+    void heard(std::string_view text, std::string_view frame_url, bool main_frame) {
+        script_.heard(text, frame_url, main_frame);
+    }
     // The top frame committed a new document.
-    void page_replaced() { desktop_.page_replaced(); }
+    void page_replaced() { script_.document_replaced(); }
 
 private:
-    std::string web_origin_;
-    RunScript run_script_;
-    NotificationPermissionRequests permission_;
     DesktopNotifications desktop_;
+    PageScriptNotifications script_;
 };
 
 }  // namespace nesk::gtk

@@ -1,5 +1,5 @@
 // The web client's notifications in macOS's Notification Center (an Objective-C++ header): the
-// UserNotifications framework carries out what shell/policy/page_notifications.hpp decides.
+// UserNotifications framework carries out what the core's NotificationSession decides.
 #pragma once
 
 #import <AppKit/AppKit.h>
@@ -10,13 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "shell/app/notification_session.hpp"
 #include "shell/apple/user_notifications.hpp"
 
 @class NeskNotificationCenterDelegate;
 
 namespace nesk::macos {
 
-class UserNotifications : public std::enable_shared_from_this<UserNotifications> {
+class UserNotifications final : public NotificationSystem, public std::enable_shared_from_this<UserNotifications> {
 public:
     // The window whose page makes the notifications.
     struct Page {
@@ -28,7 +29,7 @@ public:
 
     // Main thread only.
     UserNotifications() = default;
-    ~UserNotifications();
+    ~UserNotifications() override;
     UserNotifications(const UserNotifications&) = delete;
     UserNotifications& operator=(const UserNotifications&) = delete;
 
@@ -37,40 +38,39 @@ public:
     // launched NESK reaches it.
     void start();
     void attach(Page page);
-    void detach();
+    void detach() { script_.detach(); }
 
     // The permission a new document starts from.
-    NotificationPermission permission() const { return permission_.permission(); }
+    NotificationPermission permission() const { return script_.permission(); }
     // A message of the page script.
-    void heard(std::string_view text, std::string_view frame_url, bool main_frame);
+    void heard(std::string_view text, std::string_view frame_url, bool main_frame) {
+        script_.heard(text, frame_url, main_frame);
+    }
     // The top frame committed a new document: the old one's notifications go.
-    void document_committed() { withdraw_all(); }
+    void document_committed() { script_.document_replaced(); }
     // NESK quits: no notification outlives it.
-    void quit() { withdraw_all(); }
+    void quit() { script_.session().withdraw_all(); }
 
     // The delegate's entry points (main thread): the user clicked or dismissed a notification.
     void responded(NSString* identifier, NSString* action);
 
+    // Notification Center, as the session's service.
+    void post(const PageKey& page, const PageNotification& notification, std::optional<SystemId> replaces) override;
+    void withdraw(SystemId id) override;
+    void present(SystemId) override;
+    void ask_user() override;
+
 private:
     void read_settings();
-    void authorization(SystemAuthorization authorization);
-    void apply(NotificationPermissionRequests::Change change);
-    void ask_user();
-    void show(const PageKey& page, const PageNotification& notification);
-    void added(const PageKey& page, NotificationTable::SystemId system_id, bool failed);
-    void withdraw(NotificationTable::SystemId system_id);
-    void withdraw_all();
-    void tell_page(const std::string& script);
     // Runs `work` on the main thread with this object, if it still exists then.
     void on_main(std::function<void(UserNotifications&)> work);
 
-    Page page_;
-    NotificationPermissionRequests permission_;
-    NotificationTable table_;
-    NotificationTable::SystemId next_id_ = 0;
+    std::function<void()> present_;
+    SystemId next_id_ = 0;
     bool available_ = false;  // NESK runs as an application bundle
     NeskNotificationCenterDelegate* delegate_ = nil;
     id active_observer_ = nil;
+    PageScriptNotifications script_{*this};  // last: it withdraws through this object as it goes
 };
 
 }  // namespace nesk::macos

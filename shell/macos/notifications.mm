@@ -98,11 +98,13 @@ void UserNotifications::start() {
     read_settings();
 }
 
-void UserNotifications::attach(Page page) { page_ = std::move(page); }
-
-void UserNotifications::detach() {
-    withdraw_all();
-    page_ = Page{};
+void UserNotifications::attach(Page page) {
+    present_ = std::move(page.present);
+    script_.attach({std::move(page.web_origin),
+                    [run = std::move(page.run_script)](const std::string& script) {
+                        if (run) run(script);
+                    },
+                    std::move(page.permission_changed)});
 }
 
 void UserNotifications::on_main(std::function<void(UserNotifications&)> work) {
@@ -118,25 +120,13 @@ void UserNotifications::read_settings() {
     [[UNUserNotificationCenter currentNotificationCenter]
         getNotificationSettingsWithCompletionHandler:^(UNNotificationSettings* settings) {
             const SystemAuthorization read = authorization_of_status(static_cast<long>(settings.authorizationStatus));
-            on_main([read](UserNotifications& self) { self.authorization(read); });
+            on_main([read](UserNotifications& self) { self.script_.authorization(read); });
         }];
-}
-
-void UserNotifications::authorization(SystemAuthorization authorization) {
-    apply(permission_.authorization(authorization));
-}
-
-void UserNotifications::apply(NotificationPermissionRequests::Change change) {
-    const NotificationPermission now = permission_.permission();
-    if (change.permission_changed && page_.permission_changed) page_.permission_changed(now);
-    if (change.permission_changed || change.answer_waiting)
-        tell_page(notification_permission_script(now, change.answer_waiting));
-    if (change.ask_system) ask_user();
 }
 
 void UserNotifications::ask_user() {
     if (!available_) {
-        authorization(SystemAuthorization::Denied);
+        script_.authorization(SystemAuthorization::Denied);
         return;
     }
     // The system asks the user once; afterwards it answers with the choice made in System Settings.
@@ -146,35 +136,20 @@ void UserNotifications::ask_user() {
                           const bool failed = error != nil && !granted;
                           on_main([granted, failed](UserNotifications& self) {
                               if (failed) {
-                                  self.apply(self.permission_.asking_failed());
+                                  self.script_.asking_failed();
                                   return;
                               }
-                              self.authorization(granted ? SystemAuthorization::Authorized
-                                                         : SystemAuthorization::Denied);
+                              self.script_.authorization(granted ? SystemAuthorization::Authorized
+                                                                 : SystemAuthorization::Denied);
                           });
                       }];
 }
 
-void UserNotifications::heard(std::string_view text, std::string_view frame_url, bool main_frame) {
-    NotificationStep step = notification_step(text, frame_url, main_frame, page_.web_origin, permission_);
-    switch (step.kind) {
-        case NotificationStep::Kind::Show: show(step.page, step.notification); return;
-        case NotificationStep::Kind::Close:
-            if (auto system_id = table_.page_closed(step.page)) withdraw(*system_id);
-            return;
-        case NotificationStep::Kind::TellPage: tell_page(step.script); return;
-        case NotificationStep::Kind::AskSystem: ask_user(); return;
-        case NotificationStep::Kind::Nothing: return;
-    }
-}
-
-void UserNotifications::show(const PageKey& page, const PageNotification& notification) {
+void UserNotifications::post(const PageKey& page, const PageNotification& notification,
+                             std::optional<SystemId> replaces) {
     if (!available_) return;  // the permission was never granted
-    const NotificationTable::Shown shown = table_.shown(page, notification.tag);
-    table_.set_silent(page, notification.silent);
-    if (shown.replaced) tell_page(notification_event_script(*shown.replaced, PageNotificationEvent::Close));
     // The same identifier as the one it replaces: the system shows it in that one's place.
-    const NotificationTable::SystemId system_id = shown.replaces ? *shown.replaces : ++next_id_;
+    const SystemId system_id = replaces ? *replaces : ++next_id_;
 
     UNMutableNotificationContent* content = [[UNMutableNotificationContent alloc] init];
     content.title = ns_string(notification.title);
@@ -191,38 +166,28 @@ void UserNotifications::show(const PageKey& page, const PageNotification& notifi
         addNotificationRequest:request
          withCompletionHandler:^(NSError* _Nullable error) {
              const bool failed = error != nil;
-             on_main([page, system_id, failed](UserNotifications& self) { self.added(page, system_id, failed); });
+             on_main([page, system_id, failed](UserNotifications& self) {
+                 if (failed)
+                     self.script_.session().post_failed(page);
+                 else
+                     self.script_.session().posted(page, system_id);
+             });
          }];
-}
-
-void UserNotifications::added(const PageKey& page, NotificationTable::SystemId system_id, bool failed) {
-    if (failed) {
-        table_.failed(page);
-        tell_page(notification_event_script(page, PageNotificationEvent::Error));
-        return;
-    }
-    if (table_.delivered(page, system_id)) {
-        withdraw(system_id);
-        return;
-    }
-    tell_page(notification_event_script(page, PageNotificationEvent::Show));
 }
 
 void UserNotifications::responded(NSString* identifier, NSString* action) {
     const auto system_id = notification_request_id(std_string(identifier));
     if (!system_id) return;
     if ([action isEqualToString:UNNotificationDefaultActionIdentifier]) {
-        const auto page = table_.clicked(*system_id);
-        // The window comes forward first, then the page hears the click.
-        if (page_.present) page_.present();
-        if (page) tell_page(notification_event_script(*page, PageNotificationEvent::Click));
+        // The window comes forward first, then the page hears the click; a click on one that is
+        // no longer live still brings NESK forward.
+        if (!script_.session().clicked(*system_id)) present(*system_id);
     } else if ([action isEqualToString:UNNotificationDismissActionIdentifier]) {
-        if (auto page = table_.system_closed(*system_id))
-            tell_page(notification_event_script(*page, PageNotificationEvent::Close));
+        script_.session().dismissed(*system_id);
     }
 }
 
-void UserNotifications::withdraw(NotificationTable::SystemId system_id) {
+void UserNotifications::withdraw(SystemId system_id) {
     if (!available_) return;
     NSArray<NSString*>* identifiers = @[ ns_string(notification_request_identifier(system_id)) ];
     UNUserNotificationCenter* center = [UNUserNotificationCenter currentNotificationCenter];
@@ -230,12 +195,8 @@ void UserNotifications::withdraw(NotificationTable::SystemId system_id) {
     [center removeDeliveredNotificationsWithIdentifiers:identifiers];
 }
 
-void UserNotifications::withdraw_all() {
-    for (NotificationTable::SystemId system_id : table_.withdraw_all().system) withdraw(system_id);
-}
-
-void UserNotifications::tell_page(const std::string& script) {
-    if (page_.run_script) page_.run_script(script);
+void UserNotifications::present(SystemId) {
+    if (present_) present_();
 }
 
 }  // namespace nesk::macos

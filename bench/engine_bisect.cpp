@@ -28,21 +28,17 @@
 #include "config/build_context.hpp"
 #include "shell/app/application_entry.hpp"
 #include "shell/app/event_loop.hpp"
-#include "shell/app/web_view_controller.hpp"
 #include "shell/gtk/data_store.hpp"
-#include "shell/gtk/drag_interception.hpp"
 #include "shell/gtk/glib_ptr.hpp"
 #include "shell/gtk/ipc_relay.hpp"
 #include "shell/gtk/main_loop.hpp"
-#include "shell/gtk/mouse_buttons.hpp"
-#include "shell/gtk/navigation_delegate.hpp"
 #include "shell/gtk/notifications.hpp"
-#include "shell/gtk/page_ui_delegate.hpp"
 #include "shell/gtk/sandbox.hpp"
 #include "shell/gtk/scheme_body.hpp"
 #include "shell/gtk/scheme_tasks.hpp"
 #include "shell/gtk/spelling.hpp"
 #include "shell/gtk/user_scripts.hpp"
+#include "shell/gtk/web_view.hpp"
 #include "shell/gtk/web_view_settings.hpp"
 #include "shell/linux/data_folders.hpp"
 #include "shell/linux/ipc_relay.hpp"
@@ -67,7 +63,8 @@ enum Item : int {
     kMainLoopSource,  // NESK's event loop hooked into the main loop
     kBodyReader,      // the POST body read through NESK's body reader
     kSchemeTasks,     // bench:// served through NESK's scheme tasks (request, answer, headers)
-    kDelegates,       // the web view's delegates: navigation, page UI, buttons, drags, notifications
+    kWebView,         // NESK's own web view (gtk::create_web_view): every item above, its controller,
+                      // its channels and its delegates
     kItemCount,
 };
 
@@ -85,7 +82,7 @@ constexpr const char* kItems[] = {
     "the event loop's main-loop source",
     "body read through the body reader",
     "bench:// through the scheme tasks",
-    "the web view's delegates",
+    "NESK's own web view, as the adapter builds it",
 };
 static_assert(sizeof kItems / sizeof kItems[0] == kItemCount);
 
@@ -170,12 +167,7 @@ struct Run {
     std::shared_ptr<gtk::SchemeTasks> schemes;
     std::optional<gtk::IpcRelay> ipc_relay;
     std::optional<gtk::IpcRelay> badge_relay;
-    std::optional<WebViewController> controller;
-    std::optional<gtk::NavigationDelegate> navigation;
-    std::optional<gtk::PageUiDelegate> page_ui;
-    std::optional<gtk::HistoryButtons> history_buttons;
-    std::unique_ptr<gtk::DragInterception> drags;
-    std::optional<gtk::EngineNotifications> notifications;
+    std::unique_ptr<gtk::NativeWebView> web_view;  // the last step's
 };
 
 Run g_run;
@@ -210,7 +202,29 @@ void on_first_load(WebKitWebView*, WebKitLoadEvent event, gpointer) {
     gtk::enable_spelling(g_run.web_context.get());
 }
 
+// The last step: the web view exactly as NESK builds it, serving bench:// beside its own schemes.
+void build_nesk_web_view(GtkWindow* window) {
+    Run& r = g_run;
+    WindowSpec spec = *r.spec;
+    spec.url = WindowUrl::external(r.url);
+    WebViewSetup setup;
+    setup.schemes.push_back({"bench", &echo_through_tasks});
+    setup.schemes.push_back({"shell", assets::make_shell_scheme_handler(assets::packaged_assets(), r.web_origin, {})});
+    setup.ipc_message = [](std::string_view text, std::string_view frame_url) {
+        g_run.page_bridge->handle_page_message("main", text, frame_url);
+    };
+    setup.init_scripts = r.page_bridge->page_scripts("main", "main", ipc_forward_js());
+    setup.app_badge = [](AppBadge) {};
+    r.web_view = gtk::create_web_view(window, spec, std::move(setup), *r.loop, PageEventSink{}, "main",
+                                      r.context->identity, r.web_origin, false);
+    // The bare shell's own handler, which its other page kinds use.
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        webkit_web_view_get_user_content_manager(r.web_view->webkit_view()), "echo", nullptr);
+    gtk_container_add(GTK_CONTAINER(window), r.web_view->widget());
+}
+
 void build_web_view(GtkWindow* window) {
+    if (on(kWebView)) return build_nesk_web_view(window);
     Run& r = g_run;
     r.web_context = make_context();
     if (on(kSandbox)) gtk::confine_web_context(r.web_context.get(), identifier());
@@ -258,21 +272,6 @@ void build_web_view(GtkWindow* window) {
         g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", r.web_context.get(), "user-content-manager",
                                        r.content.get(), "settings", settings.get(), nullptr)));
     if (on(kSpelling)) g_signal_connect(r.view, "load-changed", G_CALLBACK(on_first_load), nullptr);
-    if (on(kDelegates)) {
-        WebViewSetup hooks;
-        r.controller.emplace(
-            *r.loop, PageEventSink{}, WebViewController::Options{"main", r.web_origin, true, PageMessageRoute::Relayed},
-            hooks, [](const std::string& script) {
-                webkit_web_view_evaluate_javascript(g_run.view, script.c_str(), static_cast<gssize>(script.size()),
-                                                    nullptr, nullptr, nullptr, nullptr, nullptr);
-            });
-        r.navigation.emplace(r.web_context.get(), r.view, *r.controller);
-        r.page_ui.emplace(window, r.view, *r.controller);
-        r.history_buttons.emplace(r.view, *r.controller);
-        r.drags = std::make_unique<gtk::DragInterception>(GTK_WIDGET(r.view),
-                                                          [](DragEvent event) { g_run.controller->drag(event); });
-        r.notifications.emplace(r.view, window, r.context->identity, r.web_origin);
-    }
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(r.view));
     webkit_web_view_load_uri(r.view, r.url.c_str());
 }

@@ -25,8 +25,7 @@ public:
 
     // Shows `notification` of `page`, in the place of `replaces` when given. The service's answer
     // comes later, through session()->posted or post_failed.
-    virtual void post(const PageKey& page, const PageNotification& notification,
-                      std::optional<SystemId> replaces) = 0;
+    virtual void post(const PageKey& page, const PageNotification& notification, std::optional<SystemId> replaces) = 0;
     // Takes back a post that has not reached the service yet; false when there is none.
     virtual bool drop_unsent(const PageKey&) { return false; }
     // Takes back every post that has not reached the service yet.

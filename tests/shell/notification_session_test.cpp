@@ -22,7 +22,8 @@ public:
     explicit FakeService(std::vector<std::string>& log) : log_(log) {}
 
     void post(const PageKey& page, const PageNotification& n, std::optional<SystemId> replaces) override {
-        log_.push_back("post " + key(page) + " " + n.title + (replaces ? " in place of " + std::to_string(*replaces) : ""));
+        log_.push_back("post " + key(page) + " " + n.title +
+                       (replaces ? " in place of " + std::to_string(*replaces) : ""));
         if (queue) unsent.insert(page);
         if (refuse) session()->post_failed(page);
     }
@@ -73,9 +74,10 @@ protected:
 
     std::vector<std::string> log_;
     FakeService service_{log_};
-    NotificationSession session_{service_, [this](const PageKey& page, PageNotificationEvent e) {
-                                     log_.push_back(std::string("page ") + event_name(e) + " " + FakeService::key(page));
-                                 }};
+    NotificationSession session_{
+        service_, [this](const PageKey& page, PageNotificationEvent e) {
+            log_.push_back(std::string("page ") + event_name(e) + " " + FakeService::key(page));
+        }};
     const PageKey a_{"doc", 1};
     const PageKey b_{"doc", 2};
 };
@@ -86,8 +88,8 @@ TEST_F(NotificationSessionTest, ShownThenClickedBringsTheWindowForwardBeforeTheP
     EXPECT_TRUE(session_.clicked(7));
     EXPECT_FALSE(session_.clicked(99)) << "not one of ours";
     session_.dismissed(7);
-    EXPECT_THAT(log_, ElementsAre("post doc#1 Ann", "page show doc#1", "present 7", "page click doc#1",
-                                  "page close doc#1"));
+    EXPECT_THAT(log_,
+                ElementsAre("post doc#1 Ann", "page show doc#1", "present 7", "page click doc#1", "page close doc#1"));
 }
 
 TEST_F(NotificationSessionTest, ASecondNotificationOfATagTakesTheFirstsPlace) {
@@ -175,7 +177,8 @@ TEST(PageScriptNotifications, ThePagesRequestAsksTheUserAndTheAnswerReachesNewAn
     EXPECT_EQ(log[1], "script " + notification_permission_script(NotificationPermission::Granted, true));
 
     log.clear();
-    const std::string show = R"({"kind":"show","document":"d1","number":1,"title":"Ann","body":"","tag":"","icon":"","silent":false})";
+    const std::string show =
+        R"({"kind":"show","document":"d1","number":1,"title":"Ann","body":"","tag":"","icon":"","silent":false})";
     script.heard(show, "https://app.example/", false);  // a sub-frame
     script.heard(show, "https://other.example/", true);
     EXPECT_THAT(log, IsEmpty());

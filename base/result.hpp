@@ -23,4 +23,14 @@ struct Result {
     const T* operator->() const { return &*value; }
 };
 
+// A call with nothing to give back: it went through, or it was refused with the refusal's text.
+template <>
+struct Result<void> {
+    bool ok = true;
+    std::string error;  // set exactly when refused
+
+    static Result refused(std::string why) { return {false, std::move(why)}; }
+    explicit operator bool() const { return ok; }
+};
+
 }  // namespace nesk

@@ -178,9 +178,10 @@ gtk::GlibPtr<WebKitWebContext> make_context() {
     if (!on(kDataManager))
         return gtk::GlibPtr<WebKitWebContext>(WEBKIT_WEB_CONTEXT(g_object_ref(webkit_web_context_get_default())));
     const DataStoreChoice choice = choose_data_store(*g_run.spec);
-    if (auto problem = prepare_data_folders(
-            web_data_folders(choice, g_get_user_data_dir(), g_get_user_cache_dir(), identifier()))) {
-        std::fprintf(stderr, "%s\n", problem->c_str());
+    const Result<void> folders =
+        prepare_data_folders(web_data_folders(choice, g_get_user_data_dir(), g_get_user_cache_dir(), identifier()));
+    if (!folders) {
+        std::fprintf(stderr, "%s\n", folders.error.c_str());
         std::exit(1);
     }
     gtk::GlibPtr<WebKitWebsiteDataManager> manager;

@@ -362,10 +362,10 @@ std::string decode_json_string(std::string_view raw) {
     return out;
 }
 
-std::optional<std::string> check_json(std::string_view text) {
+Result<void> check_json(std::string_view text) {
     JsonReader reader(text);
-    if (reader.skip_value() && reader.at_end()) return std::nullopt;
-    return reader.error();
+    if (reader.skip_value() && reader.at_end()) return {};
+    return Result<void>::refused(reader.error());
 }
 
 void append_json_string(std::string& out, std::string_view text) {

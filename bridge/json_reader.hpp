@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.hpp"
+
 namespace nesk::bridge {
 
 class JsonReader {
@@ -69,8 +71,8 @@ inline bool json_string_is_plain(std::string_view raw) { return raw.find('\\') =
 // character; a lone surrogate becomes U+FFFD.
 std::string decode_json_string(std::string_view raw);
 
-// Whether `text` is one valid JSON value; the error description otherwise.
-std::optional<std::string> check_json(std::string_view text);
+// Whether `text` is one valid JSON value; refused with the error's description otherwise.
+Result<void> check_json(std::string_view text);
 
 // Appends `text` (UTF-8) as a JSON string literal, quotes included; the second form appends
 // only what stands between the quotes.

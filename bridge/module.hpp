@@ -3,6 +3,7 @@
 
 #include "bridge/bridge_request.hpp"
 #include "access/grant_table.hpp"
+#include "base/result.hpp"
 
 #include <optional>
 #include <string>
@@ -21,7 +22,7 @@ public:
     virtual std::string_view name() const = 0;
 
     // Called once at start-up, in registration order; an error description on failure.
-    virtual std::optional<std::string> initialise() { return std::nullopt; }
+    virtual Result<void> initialise() { return {}; }
 
     // The answer to `command` (the name without "plugin:<module>|"), or none when this module
     // has no such command. Called with the registry locked.

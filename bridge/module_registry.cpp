@@ -44,23 +44,24 @@ private:
 
 }  // namespace
 
-std::optional<std::string> ModuleRegistry::add(std::shared_ptr<Module> module) {
-    if (!module) return std::string("cannot register an empty module");
+Result<void> ModuleRegistry::add(std::shared_ptr<Module> module) {
+    if (!module) return Result<void>::refused("cannot register an empty module");
     std::lock_guard lock(mutex_);
     for (const auto& m : modules_) {
-        if (m->name() == module->name()) return "module " + std::string(module->name()) + " is already registered";
+        if (m->name() == module->name())
+            return Result<void>::refused("module " + std::string(module->name()) + " is already registered");
     }
     modules_.push_back(std::move(module));
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> ModuleRegistry::initialise_all() {
+Result<void> ModuleRegistry::initialise_all() {
     std::lock_guard lock(mutex_);
     for (const auto& m : modules_) {
-        if (auto error = m->initialise())
-            return "failed to initialise module " + std::string(m->name()) + ": " + *error;
+        if (Result<void> done = m->initialise(); !done)
+            return Result<void>::refused("failed to initialise module " + std::string(m->name()) + ": " + done.error);
     }
-    return std::nullopt;
+    return {};
 }
 
 ModuleRegistry::Route ModuleRegistry::route(std::string_view module, std::string_view command,
@@ -88,17 +89,17 @@ std::vector<std::string> ModuleRegistry::names() const {
     return out;
 }
 
-std::optional<std::string> register_builtin_modules(ModuleRegistry& registry) {
+Result<void> register_builtin_modules(ModuleRegistry& registry) {
     for (const char* name : {"path", "event", "window", "webview", "app", "resources", "image", "menu"}) {
-        if (auto error = registry.add(std::make_shared<BuiltinModule>(name))) return error;
+        if (Result<void> added = registry.add(std::make_shared<BuiltinModule>(name)); !added) return added;
     }
-    return std::nullopt;
+    return {};
 }
 
 std::shared_ptr<ChannelDataQueue> make_channel_data_queue() { return std::make_shared<ChannelDataQueue>(); }
 
-std::optional<std::string> register_channel_module(ModuleRegistry& registry, std::shared_ptr<ChannelDataQueue> queue) {
-    if (!queue) return std::string("the channel data queue is not set up");
+Result<void> register_channel_module(ModuleRegistry& registry, std::shared_ptr<ChannelDataQueue> queue) {
+    if (!queue) return Result<void>::refused("the channel data queue is not set up");
     return registry.add(std::make_shared<ChannelModule>(std::move(queue)));
 }
 

@@ -16,11 +16,11 @@ class ChannelDataQueue;
 
 class ModuleRegistry {
 public:
-    // Adds a module after the others; an error when one of that name exists.
-    std::optional<std::string> add(std::shared_ptr<Module> module);
+    // Adds a module after the others; refused when one of that name exists.
+    Result<void> add(std::shared_ptr<Module> module);
 
-    // Initialises every module in registration order; stops at the first error.
-    std::optional<std::string> initialise_all();
+    // Initialises every module in registration order; stops at the first refusal.
+    Result<void> initialise_all();
 
     struct Route {
         bool module_found = false;
@@ -42,12 +42,12 @@ private:
 
 // Start-up step: the built-in modules "path", "event", "window", "webview", "app", "resources",
 // "image" and "menu", in this order.
-std::optional<std::string> register_builtin_modules(ModuleRegistry& registry);
+Result<void> register_builtin_modules(ModuleRegistry& registry);
 
 // Start-up step: the shared state bridge requests use (the channel data waiting to be fetched).
 std::shared_ptr<ChannelDataQueue> make_channel_data_queue();
 
 // Start-up step: the `__SHELL_CHANNEL__` module, which serves channel-data fetches.
-std::optional<std::string> register_channel_module(ModuleRegistry& registry, std::shared_ptr<ChannelDataQueue> queue);
+Result<void> register_channel_module(ModuleRegistry& registry, std::shared_ptr<ChannelDataQueue> queue);
 
 }  // namespace nesk::bridge

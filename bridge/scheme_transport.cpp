@@ -152,7 +152,7 @@ Result<BridgeRequest> parse_scheme_request(const HttpRequest& request, const Bod
         out.body = std::span<const std::uint8_t>(storage.body);
     } else if (!storage.body.empty()) {
         const std::string_view text(reinterpret_cast<const char*>(storage.body.data()), storage.body.size());
-        if (auto error = check_json(text)) return Refusal::refused(std::move(*error));
+        if (Result<void> json = check_json(text); !json) return Refusal::refused(std::move(json.error));
         out.body = JsonView{text};
     }  // an empty JSON body stands for {}
 

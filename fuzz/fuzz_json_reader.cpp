@@ -27,7 +27,7 @@ bool has_escaped_surrogate(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const bool ours = !nesk::bridge::check_json(text).has_value();
+    const bool ours = static_cast<bool>(nesk::bridge::check_json(text));
 
     boost::json::error_code ec;
     boost::json::parse(text, ec);

@@ -19,8 +19,8 @@
 namespace nesk {
 namespace {
 
-void check_step(const std::optional<std::string>& error) {
-    if (error) fail_run(*error);
+void check_step(const Result<void>& step) {
+    if (!step) fail_run(step.error);
 }
 
 }  // namespace

@@ -157,9 +157,9 @@ private:
     NewNativeWindow create_native_window(const WindowSpec& spec, const WindowAttributes& attributes) override {
         // Before anything of the engine or the window starts: given a folder it cannot create,
         // the engine aborts inside its own start after a screenful of warnings.
-        if (auto problem = prepare_data_folders(web_data_folders(
-                choose_data_store(spec), g_get_user_data_dir(), g_get_user_cache_dir(), context_->identity.identifier)))
-            throw std::runtime_error(*problem);
+        const Result<void> folders = prepare_data_folders(web_data_folders(
+            choose_data_store(spec), g_get_user_data_dir(), g_get_user_cache_dir(), context_->identity.identifier));
+        if (!folders) throw std::runtime_error(folders.error);
         auto window = std::make_unique<Window>(app_.get(), attributes, loop_, icon_.get());
         const WindowId id = window->id();
         return {id, std::move(window)};

@@ -49,13 +49,13 @@ std::vector<DataFolder> web_data_folders(const DataStoreChoice& choice, const st
     return folders;
 }
 
-std::optional<std::string> prepare_data_folders(const std::vector<DataFolder>& folders) {
+Result<void> prepare_data_folders(const std::vector<DataFolder>& folders) {
     for (const DataFolder& folder : folders) {
         if (auto why = obstacle(folder.path))
-            return "NESK cannot use its " + std::string(role_name(folder.role)) + " folder " + folder.path.string() +
-                   ": " + *why;
+            return Result<void>::refused("NESK cannot use its " + std::string(role_name(folder.role)) + " folder " +
+                                         folder.path.string() + ": " + *why);
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace nesk

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "shell/app/web_view_settings.hpp"
 
 namespace nesk {
@@ -28,8 +29,8 @@ std::vector<DataFolder> web_data_folders(const DataStoreChoice& choice, const st
                                          const std::filesystem::path& user_cache_dir, std::string_view app_identifier);
 
 // Makes each folder, with any missing parents (mode 0700), and checks that this process may
-// create files in it. Absent when every folder is usable; otherwise one line naming the first
-// folder that is not and why, for the start-up failure report.
-std::optional<std::string> prepare_data_folders(const std::vector<DataFolder>& folders);
+// create files in it. Refused with one line naming the first folder that is not usable and why,
+// for the start-up failure report.
+Result<void> prepare_data_folders(const std::vector<DataFolder>& folders);
 
 }  // namespace nesk

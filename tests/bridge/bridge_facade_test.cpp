@@ -16,8 +16,8 @@ struct FakeWebView : WebViewHandle {
 class BridgeFacade : public ::testing::Test {
 protected:
     BridgeFacade() {
-        EXPECT_FALSE(register_builtin_modules(*modules));
-        EXPECT_FALSE(register_channel_module(*modules, make_channel_data_queue()));
+        EXPECT_TRUE(register_builtin_modules(*modules));
+        EXPECT_TRUE(register_channel_module(*modules, make_channel_data_queue()));
     }
 
     std::shared_ptr<ModuleRegistry> modules = std::make_shared<ModuleRegistry>();

@@ -10,9 +10,9 @@ namespace {
 
 std::shared_ptr<ModuleRegistry> standard_modules(std::shared_ptr<ChannelDataQueue> queue = make_channel_data_queue()) {
     auto modules = std::make_shared<ModuleRegistry>();
-    EXPECT_FALSE(register_builtin_modules(*modules));
-    EXPECT_FALSE(register_channel_module(*modules, std::move(queue)));
-    EXPECT_FALSE(modules->initialise_all());
+    EXPECT_TRUE(register_builtin_modules(*modules));
+    EXPECT_TRUE(register_channel_module(*modules, std::move(queue)));
+    EXPECT_TRUE(modules->initialise_all());
     return modules;
 }
 
@@ -111,37 +111,37 @@ TEST(Dispatch, WrongKeyGetsNoAnswerAndOneLineWithoutKeys) {
 
 TEST(ModuleRegistry, RegistersInOrderAndRefusesDuplicates) {
     ModuleRegistry m;
-    ASSERT_FALSE(register_builtin_modules(m));
-    ASSERT_FALSE(register_channel_module(m, make_channel_data_queue()));
+    ASSERT_TRUE(register_builtin_modules(m));
+    ASSERT_TRUE(register_channel_module(m, make_channel_data_queue()));
     EXPECT_EQ(m.names(), (std::vector<std::string>{"path", "event", "window", "webview", "app", "resources", "image",
                                                    "menu", "__SHELL_CHANNEL__"}));
-    auto error = register_builtin_modules(m);
-    ASSERT_TRUE(error);
-    EXPECT_NE(error->find("path"), std::string::npos);
+    auto again = register_builtin_modules(m);
+    ASSERT_FALSE(again);
+    EXPECT_NE(again.error.find("path"), std::string::npos);
     EXPECT_EQ(m.page_scripts("macos").size(), 4u);
 }
 
 TEST(ModuleRegistry, InitialisationStopsAtTheFirstFailure) {
     struct Failing : Module {
         std::string_view name() const override { return "broken"; }
-        std::optional<std::string> initialise() override { return "no disk"; }
+        Result<void> initialise() override { return Result<void>::refused("no disk"); }
     };
     struct Counting : Module {
         int* calls;
         explicit Counting(int* c) : calls(c) {}
         std::string_view name() const override { return "after"; }
-        std::optional<std::string> initialise() override {
+        Result<void> initialise() override {
             ++*calls;
-            return std::nullopt;
+            return {};
         }
     };
     int calls = 0;
     ModuleRegistry m;
-    ASSERT_FALSE(m.add(std::make_shared<Failing>()));
-    ASSERT_FALSE(m.add(std::make_shared<Counting>(&calls)));
-    auto error = m.initialise_all();
-    ASSERT_TRUE(error);
-    EXPECT_NE(error->find("no disk"), std::string::npos);
+    ASSERT_TRUE(m.add(std::make_shared<Failing>()));
+    ASSERT_TRUE(m.add(std::make_shared<Counting>(&calls)));
+    auto initialised = m.initialise_all();
+    ASSERT_FALSE(initialised);
+    EXPECT_NE(initialised.error.find("no disk"), std::string::npos);
     EXPECT_EQ(calls, 0);
 }
 

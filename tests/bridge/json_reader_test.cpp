@@ -65,10 +65,10 @@ TEST(JsonReader, AcceptsExactlyValidJson) {
         {std::string(100000, '[') + std::string(99999, ']'), false, false},
     };
     for (const auto& c : cases) {
-        const auto error = check_json(c.text);
-        EXPECT_EQ(!error.has_value(), c.valid) << c.text.substr(0, 60);
-        if (error) {
-            EXPECT_NE(error->find(" at byte "), std::string::npos) << *error;
+        const Result<void> checked = check_json(c.text);
+        EXPECT_EQ(static_cast<bool>(checked), c.valid) << c.text.substr(0, 60);
+        if (!checked) {
+            EXPECT_NE(checked.error.find(" at byte "), std::string::npos) << checked.error;
         }
         if (c.boost_can_judge) {
             EXPECT_EQ(boost_accepts(c.text), c.valid) << c.text.substr(0, 60);
@@ -79,7 +79,7 @@ TEST(JsonReader, AcceptsExactlyValidJson) {
 TEST(JsonReader, ReadsADeepValueWithoutRecursing) {
     // A depth that would overflow any recursive reader's stack.
     const std::string deep = std::string(2'000'000, '[') + std::string(2'000'000, ']');
-    EXPECT_FALSE(check_json(deep));
+    EXPECT_TRUE(check_json(deep));
     const std::string objects = [] {
         std::string s;
         for (int i = 0; i < 200000; ++i) s += "{\"a\":";
@@ -87,7 +87,7 @@ TEST(JsonReader, ReadsADeepValueWithoutRecursing) {
         for (int i = 0; i < 200000; ++i) s += "}";
         return s;
     }();
-    EXPECT_FALSE(check_json(objects));
+    EXPECT_TRUE(check_json(objects));
 }
 
 TEST(JsonReader, WalksMembersAndReadsValuesAsViews) {

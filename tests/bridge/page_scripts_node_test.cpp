@@ -21,7 +21,7 @@ TEST_P(PageScriptsInNode, GlobalsTransportsEventsAndDragRegionsBehave) {
     const std::string os = GetParam();
     BridgeKey key = testing::test_key();
     ModuleRegistry modules;
-    ASSERT_FALSE(register_builtin_modules(modules));
+    ASSERT_TRUE(register_builtin_modules(modules));
     PageScriptInputs in;
     in.window_label = "main";
     in.webview_label = "main";

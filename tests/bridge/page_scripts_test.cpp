@@ -25,7 +25,7 @@ class PageScripts : public ::testing::Test {
 protected:
     std::vector<InitScript> render(PageScriptSettings settings = {}) {
         ModuleRegistry modules;
-        EXPECT_FALSE(register_builtin_modules(modules));
+        EXPECT_TRUE(register_builtin_modules(modules));
         PageScriptInputs in;
         in.window_label = "main";
         in.webview_label = "main\"view";
@@ -118,7 +118,7 @@ TEST(ModulePageScripts, DragScriptFollowsTheOperatingSystem) {
 TEST(BridgeScripts, EveryBridgeScriptMatchesTheValuesItIsRenderedWith) {
     const auto all_page_scripts = [] {
         ModuleRegistry modules;
-        EXPECT_FALSE(register_builtin_modules(modules));
+        EXPECT_TRUE(register_builtin_modules(modules));
         for (bool freeze : {false, true}) {
             PageScriptInputs in;
             in.module_scripts = modules.page_scripts("linux");

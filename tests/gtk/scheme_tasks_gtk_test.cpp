@@ -42,7 +42,7 @@ protected:
     void start(std::map<std::string, std::string> pages) {
         pages_ = std::move(pages);
         auto modules = std::make_shared<bridge::ModuleRegistry>();
-        EXPECT_FALSE(bridge::register_builtin_modules(*modules));
+        EXPECT_TRUE(bridge::register_builtin_modules(*modules));
         bridge_ = std::make_unique<bridge::Bridge>(
             test_key(), access::build_access_policy(), modules,
             [this](std::string_view label) -> WebViewHandle* { return label == "main" ? host_.get() : nullptr; },

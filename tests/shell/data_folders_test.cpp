@@ -59,14 +59,14 @@ TEST_F(DataFoldersTest, MissingFoldersAreMadeWithTheirParentsForTheUserAlone) {
     const fs::perms kept = fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read;
     fs::permissions(root_ / "cache", kept);
 
-    EXPECT_EQ(prepare_data_folders({{Role::Data, data}, {Role::Cache, cache}}), std::nullopt);
+    EXPECT_TRUE(prepare_data_folders({{Role::Data, data}, {Role::Cache, cache}}));
     EXPECT_TRUE(fs::is_directory(data));
     EXPECT_TRUE(fs::is_directory(cache));
     for (const fs::path& made : {root_ / "home", root_ / "home/.local", data, root_ / "cache/app.id", cache})
         EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
     EXPECT_EQ(fs::status(root_ / "cache").permissions() & fs::perms::all, kept);
     // Ready folders are simply confirmed.
-    EXPECT_EQ(prepare_data_folders({{Role::Data, data}, {Role::Cache, cache}}), std::nullopt);
+    EXPECT_TRUE(prepare_data_folders({{Role::Data, data}, {Role::Cache, cache}}));
 }
 
 TEST_F(DataFoldersTest, AFileInTheWayIsNamedWithTheFolderItBlocks) {
@@ -75,16 +75,16 @@ TEST_F(DataFoldersTest, AFileInTheWayIsNamedWithTheFolderItBlocks) {
     put_file(root_ / "home/.cache");
     const fs::path data = root_ / "home/.local/share/app.id";
     const fs::path cache = root_ / "home/.cache/app.id";
-    EXPECT_EQ(prepare_data_folders({{Role::Data, data}, {Role::Cache, cache}}),
+    EXPECT_EQ(prepare_data_folders({{Role::Data, data}, {Role::Cache, cache}}).error,
               "NESK cannot use its data folder " + data.string() + ": " + (root_ / "home/.local").string() +
                   " is a file, not a folder");
-    EXPECT_EQ(prepare_data_folders({{Role::Cache, cache}}), "NESK cannot use its cache folder " + cache.string() +
-                                                                ": " + (root_ / "home/.cache").string() +
-                                                                " is a file, not a folder");
+    EXPECT_EQ(prepare_data_folders({{Role::Cache, cache}}).error, "NESK cannot use its cache folder " + cache.string() +
+                                                                      ": " + (root_ / "home/.cache").string() +
+                                                                      " is a file, not a folder");
     // The folder itself a file.
     fs::create_directories(root_ / "share");
     put_file(root_ / "share/app.id");
-    EXPECT_EQ(prepare_data_folders({{Role::Data, root_ / "share/app.id"}}),
+    EXPECT_EQ(prepare_data_folders({{Role::Data, root_ / "share/app.id"}}).error,
               "NESK cannot use its data folder " + (root_ / "share/app.id").string() + ": " +
                   (root_ / "share/app.id").string() + " is a file, not a folder");
     EXPECT_TRUE(fs::is_regular_file(root_ / "home/.local")) << "nothing in the way is removed";
@@ -94,13 +94,13 @@ TEST_F(DataFoldersTest, AFolderThatCannotBeWrittenOrMadeGivesTheSystemsReason) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
     fs::create_directories(root_ / "locked/app.id");
     fs::permissions(root_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(prepare_data_folders({{Role::Cache, root_ / "locked/app.id"}}), std::nullopt)
+    EXPECT_TRUE(prepare_data_folders({{Role::Cache, root_ / "locked/app.id"}}))
         << "only the folder itself needs to be writable";
     fs::permissions(root_ / "locked/app.id", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(prepare_data_folders({{Role::Data, root_ / "locked/app.id"}}),
+    EXPECT_EQ(prepare_data_folders({{Role::Data, root_ / "locked/app.id"}}).error,
               "NESK cannot use its data folder " + (root_ / "locked/app.id").string() +
                   ": cannot write in it: Permission denied");
-    EXPECT_EQ(prepare_data_folders({{Role::Data, root_ / "locked/other"}}),
+    EXPECT_EQ(prepare_data_folders({{Role::Data, root_ / "locked/other"}}).error,
               "NESK cannot use its data folder " + (root_ / "locked/other").string() + ": cannot create " +
                   (root_ / "locked/other").string() + ": Permission denied");
     fs::permissions(root_ / "locked/app.id", fs::perms::owner_all);

@@ -21,7 +21,12 @@ int ApplicationCore::run() {
     platform_.run_until_stopped();
     const int status = loop_.finish();
     loop_.windows().release_all();
+    quitting();
     return status;
+}
+
+void ApplicationCore::quitting() {
+    if (auto cleared = badge_.quit()) platform_.show_badge(*cleared);
 }
 
 void ApplicationCore::create_window(const WindowSpec& spec) {
@@ -36,6 +41,10 @@ void ApplicationCore::create_window(const WindowSpec& spec) {
         hooks_.web_view_hooks
             ? hooks_.web_view_hooks(spec, forward ? std::optional<std::string_view>(*forward) : std::nullopt)
             : WebViewSetup{};
+    web.app_badge = [this](AppBadge badge) {
+        badge_.shown(badge);
+        platform_.show_badge(badge);
+    };
     std::unique_ptr<WebViewHandle> web_view =
         platform_.create_web_view(window, spec, std::move(web), hooks_.page_events, web_origin_of(spec));
     WindowRecord record = platform_.window_record(window, spec);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "config/app_context.hpp"
+#include "shell/app/app_badge_state.hpp"
 #include "shell/app/application_entry.hpp"
 #include "shell/app/event_loop.hpp"
 #include "shell/app/window_attributes.hpp"
@@ -52,6 +53,8 @@ public:
                                                            std::string_view web_origin) = 0;
     // The record the window enters the window store with.
     virtual WindowRecord window_record(const NativeWindow& window, const WindowSpec& spec) const = 0;
+    // The application's icon shows `badge` (ApplicationCore::badge answers a dock that asks later).
+    virtual void show_badge(AppBadge badge) = 0;
 };
 
 class ApplicationCore {
@@ -74,11 +77,19 @@ public:
     // std::runtime_error; nothing of a window that failed stays behind.
     void create_window(const WindowSpec& spec);
 
+    // What the icon shows now: what the page set last, through navigations, reloads and a
+    // restarted web process.
+    AppBadge badge() const { return badge_.current(); }
+    // NESK quits: the icon's badge is taken away, once, so that none outlives the run. run() does
+    // it when the run loop returns; a platform that ends the process first calls it itself.
+    void quitting();
+
 private:
     std::shared_ptr<const AppContext> context_;
     EventLoop& loop_;
     StartupHooks hooks_;
     ApplicationPlatform& platform_;
+    AppBadgeState badge_;
 };
 
 }  // namespace nesk

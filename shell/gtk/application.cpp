@@ -150,7 +150,8 @@ private:
         appearance_ =
             std::make_unique<DesktopAppearanceWatcher>(g_application_get_dbus_connection(application()),
                                                        [this](Theme theme) { loop_.system_theme_observed(theme); });
-        launcher_entry_ = std::make_unique<LauncherEntry>(g_application_get_dbus_connection(application()), desktop);
+        launcher_entry_ = std::make_unique<LauncherEntry>(g_application_get_dbus_connection(application()), desktop,
+                                                          [this] { return core_.badge(); });
         loop_.launch_finished();
     }
 
@@ -183,9 +184,6 @@ private:
                                                    const PageEventSink& page_events,
                                                    std::string_view web_origin) override {
         auto& window = static_cast<Window&>(native);
-        hooks.app_badge = [this](AppBadge badge) {
-            if (launcher_entry_) launcher_entry_->show(badge);
-        };
         std::unique_ptr<NativeWebView> web_view = gtk::create_web_view(
             window.gtk_window(), spec, std::move(hooks), loop_, page_events, spec.label, context_->identity, web_origin,
             context_->mockCaptureDevices,
@@ -196,6 +194,10 @@ private:
 
     WindowRecord window_record(const NativeWindow& native, const WindowSpec& spec) const override {
         return static_cast<const Window&>(native).record(spec.theme.value_or(appearance_->current()));
+    }
+
+    void show_badge(AppBadge badge) override {
+        if (launcher_entry_) launcher_entry_->show(badge);
     }
 
     // Every native window in the store is this adapter's.

@@ -27,10 +27,11 @@ GDBusInterfaceInfo* interface_info() {
 
 }  // namespace
 
-LauncherEntry::LauncherEntry(GDBusConnection* bus, const DesktopIdentity& desktop)
+LauncherEntry::LauncherEntry(GDBusConnection* bus, const DesktopIdentity& desktop, std::function<AppBadge()> current)
     : bus_(bus ? G_DBUS_CONNECTION(g_object_ref(bus)) : nullptr),
       desktop_file_(desktop.desktop_file),
-      path_(launcher_entry_path(desktop.desktop_file)) {
+      path_(launcher_entry_path(desktop.desktop_file)),
+      current_(std::move(current)) {
     assert_main_thread("show the application badge");
     if (!bus_) return;
     static const GDBusInterfaceVTable vtable = {guarded<&LauncherEntry::on_method_call>, nullptr, nullptr, {}};
@@ -43,18 +44,12 @@ LauncherEntry::LauncherEntry(GDBusConnection* bus, const DesktopIdentity& deskto
 LauncherEntry::~LauncherEntry() {
     if (!bus_) return;
     if (registration_) g_dbus_connection_unregister_object(bus_, registration_);
-    if (auto badge = state_.quit()) emit(*badge);
     g_dbus_connection_flush_sync(bus_, nullptr, nullptr);
     g_object_unref(bus_);
 }
 
 void LauncherEntry::show(AppBadge badge) {
     if (!bus_) return;
-    state_.shown(badge);
-    emit(badge);
-}
-
-void LauncherEntry::emit(AppBadge badge) {
     const LauncherEntryUpdate u = launcher_entry_update(badge, desktop_file_);
     // A signal to everyone listening: no dock answers, and a bus without one is no failure.
     g_dbus_connection_emit_signal(bus_, nullptr, path_.c_str(), kLauncherEntryInterface, "Update",
@@ -65,7 +60,8 @@ void LauncherEntry::emit(AppBadge badge) {
 void LauncherEntry::on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
                                    GDBusMethodInvocation* invocation, gpointer self) {
     auto* entry = static_cast<LauncherEntry*>(self);
-    const LauncherEntryUpdate u = launcher_entry_update(entry->state_.current(), entry->desktop_file_);
+    const LauncherEntryUpdate u =
+        launcher_entry_update(entry->current_ ? entry->current_() : AppBadge{}, entry->desktop_file_);
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(@a{sv})", properties_of(u)));
 }
 

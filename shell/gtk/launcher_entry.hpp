@@ -5,20 +5,22 @@
 
 #include <gio/gio.h>
 
+#include <functional>
 #include <string>
 
 #include "config/desktop_identity.hpp"
 #include "shell/linux/launcher_entry.hpp"
-#include "shell/app/app_badge_state.hpp"
+#include "port/app_badge.hpp"
 
 namespace nesk::gtk {
 
 class LauncherEntry {
 public:
-    // `bus` may be null (no session bus): then nothing is shown. Main thread only.
-    LauncherEntry(GDBusConnection* bus, const DesktopIdentity& desktop);
-    // NESK quits: a badge it shows is taken away, the object no longer answers, and the bus is
-    // flushed so the dock hears it.
+    // `bus` may be null (no session bus): then nothing is shown. A dock that asks is answered
+    // with `current`. Main thread only.
+    LauncherEntry(GDBusConnection* bus, const DesktopIdentity& desktop, std::function<AppBadge()> current);
+    // NESK quits: the object no longer answers, and the bus is flushed so the dock hears the
+    // last badge shown (none, at quit).
     ~LauncherEntry();
     LauncherEntry(const LauncherEntry&) = delete;
     LauncherEntry& operator=(const LauncherEntry&) = delete;
@@ -26,7 +28,6 @@ public:
     void show(AppBadge badge);
 
 private:
-    void emit(AppBadge badge);
     static void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
                                GDBusMethodInvocation* invocation, gpointer self);
 
@@ -34,7 +35,7 @@ private:
     guint registration_ = 0;  // the entry's object on the bus; 0 when it could not be registered
     std::string desktop_file_;
     std::string path_;
-    AppBadgeState state_;
+    std::function<AppBadge()> current_;
 };
 
 }  // namespace nesk::gtk

@@ -11,7 +11,6 @@
 
 #include "shell/app/application_core.hpp"
 #include "shell/apple/dock_badge.hpp"
-#include "shell/app/app_badge_state.hpp"
 #include "shell/app/fatal.hpp"
 #include "shell/apple/input_events.hpp"
 #include "shell/apple/launch_settings.hpp"
@@ -83,7 +82,6 @@ public:
         // The notification center's delegate is set before launching ends.
         notifications_->start();
         const int status = core_.run();
-        clear_badge();
         notifications_->quit();
         return status;
     }
@@ -107,7 +105,7 @@ public:
     // Quit, logout and shutdown: the loop ends here; the system then ends the process.
     void will_terminate() {
         loop_.finish();
-        clear_badge();
+        core_.quitting();
         notifications_->quit();
     }
 
@@ -153,10 +151,6 @@ private:
                                                    const PageEventSink& page_events,
                                                    std::string_view web_origin) override {
         auto& window = static_cast<Window&>(native);
-        hooks.app_badge = [this](AppBadge badge) {
-            badge_.shown(badge);
-            show_badge(badge);
-        };
         offer_notifications(hooks, window.id(), web_origin);
         return macos::create_web_view(window.ns_window(), spec, std::move(hooks), loop_, page_events, spec.label,
                                       web_origin);
@@ -193,19 +187,13 @@ private:
     }
 
     // The application's badge is the Dock tile's label.
-    static void show_badge(AppBadge badge) {
+    void show_badge(AppBadge badge) override {
         const std::optional<std::string> label = dock_badge_label(badge);
         NSApp.dockTile.badgeLabel = label ? ns_string(*label) : nil;
     }
 
-    // No badge outlives NESK.
-    void clear_badge() {
-        if (auto cleared = badge_.quit()) show_badge(*cleared);
-    }
-
     std::shared_ptr<const AppContext> context_;
     EventLoop& loop_;
-    AppBadgeState badge_;
     std::shared_ptr<UserNotifications> notifications_ = std::make_shared<UserNotifications>();
     NeskApplicationDelegate* delegate_ = nil;
     // Released in the reverse of this order: the windows (through the core) first.

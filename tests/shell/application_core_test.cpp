@@ -82,6 +82,7 @@ struct FakePlatform final : ApplicationPlatform {
                         scripts);
         if (spec.label == fail_web_view) throw std::runtime_error("no web view");
         sinks.push_back(page_events);
+        badge_sinks.push_back(hooks.app_badge);
         return std::make_unique<WebView>(*this, spec.label);
     }
 
@@ -90,12 +91,19 @@ struct FakePlatform final : ApplicationPlatform {
         return {.label = spec.label, .scale_factor = 2, .theme = Theme::Dark};
     }
 
+    void show_badge(AppBadge badge) override {
+        calls.push_back(badge.kind == AppBadge::Kind::Count  ? "badge " + std::to_string(badge.count)
+                        : badge.kind == AppBadge::Kind::Mark ? "badge mark"
+                                                             : "no badge");
+    }
+
     static std::string of(const NativeWindow& window) { return static_cast<const Window&>(window).label; }
 
     EventLoop& loop;
     std::vector<std::string> calls;
     std::function<void()> while_running;
     std::vector<PageEventSink> sinks;  // what each web view was handed
+    std::vector<AppBadgeSink> badge_sinks;
     std::atomic<int> wakes{0};
     std::uintptr_t next_id = 11;
     std::string fail_window;
@@ -220,6 +228,26 @@ TEST_F(ApplicationCoreTest, TheLoopIsWiredToThePlatformAndToStartUp) {
     ASSERT_EQ(platform.sinks.size(), 2u);
     platform.sinks[0](PageEvent{.name = "from the web view", .window_label = "main"});
     EXPECT_EQ(page_events.back(), "main from the web view");
+}
+
+// The page's badge reaches the platform's icon and is kept for a dock that asks; the end of the
+// run takes it away once, after the windows have gone.
+TEST_F(ApplicationCoreTest, TheBadgeIsKeptForTheRunAndOutlivesItNot) {
+    ApplicationCore core(context_with({spec_of("main", true)}), loop, hooks, platform);
+    platform.while_running = [&] {
+        loop.launch_finished();
+        ASSERT_EQ(platform.badge_sinks.size(), 1u);
+        ASSERT_TRUE(platform.badge_sinks[0]) << "every web view offers the page the badge";
+        platform.calls.clear();
+        platform.badge_sinks[0](AppBadge{AppBadge::Kind::Count, 3});
+        EXPECT_EQ(core.badge(), (AppBadge{AppBadge::Kind::Count, 3}));
+        loop.terminate();
+    };
+    core.run();
+    core.quitting();  // a platform that also says so at its own end takes nothing away twice
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"badge 3", "stop", "run returns", "web view gone main",
+                                                        "window gone main", "no badge"}));
+    EXPECT_EQ(core.badge(), AppBadge{});
 }
 
 TEST_F(ApplicationCoreTest, AWindowThatFailsLeavesNothingBehind) {

@@ -316,7 +316,7 @@ int main(int argc, char** argv) {
     (void)modules->initialise_all();
     bridge::PageScriptSettings script_settings;
     script_settings.freeze_object_prototype = r.context->config.security.freezeObjectPrototype;
-    script_settings.plugin_global_scripts = r.context->pluginGlobalScripts;
+    script_settings.plugin_global_scripts = r.context->plugin_global_scripts;
     r.page_bridge = std::make_unique<bridge::Bridge>(
         bridge::BridgeKey::generate(), r.context->access, modules,
         [](std::string_view) -> WebViewHandle* { return nullptr; }, "linux", std::move(script_settings));

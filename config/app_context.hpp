@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -24,14 +23,13 @@ namespace nesk {
 struct AppContext {
     ShellConfig config;
     const assets::AssetTable* assets = nullptr;  // compiled in, never freed
-    std::optional<RgbaImage> defaultWindowIcon;
-    std::optional<std::span<const std::uint8_t>> appIconBytes;
+    std::optional<RgbaImage> default_window_icon;
     AppIdentity identity;
     std::shared_ptr<const access::AccessPolicy> access;
-    std::optional<std::vector<std::string>> pluginGlobalScripts;
+    std::optional<std::vector<std::string>> plugin_global_scripts;
     // The engine's stand-in camera and microphone instead of the real devices: the end-to-end
     // tests' program only (nesk_values_e2e); never the product.
-    bool mockCaptureDevices = false;
+    bool mock_capture_devices = false;
     // The web's Notification API as NESK's page script instead of the engine's own, on an
     // engine that has one (the Linux build): set only by the end-to-end tests' values library,
     // so those tests drive the script a Mac runs. The product never sets it.

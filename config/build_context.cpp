@@ -16,10 +16,10 @@ AppContext build_app_context(const assets::AssetTable& assets) {
     AppContext context;
     context.config = std::move(compiled.config);
     context.assets = &assets;
-    context.defaultWindowIcon = assets::default_window_icon();
+    context.default_window_icon = assets::default_window_icon();
     context.identity = std::move(compiled.identity);
     context.access = std::move(access);
-    context.mockCaptureDevices = kMockCaptureDevices;
+    context.mock_capture_devices = kMockCaptureDevices;
     // NESK_E2E_PAGE_NOTIFICATIONS=1: the page script's Notification API in place of the engine's.
     if constexpr (kReadsTestSwitches) {
         const char* switched = std::getenv("NESK_E2E_PAGE_NOTIFICATIONS");

@@ -52,7 +52,7 @@ void run_application_main() {
 
     bridge::PageScriptSettings script_settings;
     script_settings.freeze_object_prototype = context->config.security.freezeObjectPrototype;
-    script_settings.plugin_global_scripts = context->pluginGlobalScripts;
+    script_settings.plugin_global_scripts = context->plugin_global_scripts;
     // The request script is rendered here, once, with the key; the key is not kept elsewhere.
     bridge::Bridge page_bridge(
         std::move(*key), context->access, modules,

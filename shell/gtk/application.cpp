@@ -145,7 +145,7 @@ private:
         if (g_strcmp0(g_get_prgname(), desktop.program_name.c_str()) == 0)
             gdk_set_program_class(desktop.window_class.c_str());
         menu_ = build_application_menu(context_->identity);
-        icon_.reset(pixbuf_of(context_->defaultWindowIcon));
+        icon_.reset(pixbuf_of(context_->default_window_icon));
         if (icon_) gtk_window_set_default_icon(icon_.get());
         appearance_ =
             std::make_unique<DesktopAppearanceWatcher>(g_application_get_dbus_connection(application()),
@@ -186,7 +186,7 @@ private:
         auto& window = static_cast<Window&>(native);
         std::unique_ptr<NativeWebView> web_view = gtk::create_web_view(
             window.gtk_window(), spec, std::move(hooks), loop_, page_events, spec.label, context_->identity, web_origin,
-            context_->mockCaptureDevices,
+            context_->mock_capture_devices,
             context_->notifications_by_page_script ? NotificationApi::PageScript : NotificationApi::Engine);
         window.set_content(web_view->widget());
         return web_view;

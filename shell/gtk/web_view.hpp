@@ -37,7 +37,7 @@ enum class NotificationApi { Engine, PageScript };
 // data folders and the notifications' sender; camera, microphone and notifications are granted
 // only while the main frame shows `web_origin`, and only its pages get the Badging API, whose
 // badges go to `hooks.app_badge`; `mock_capture_devices` puts the engine's stand-in camera and
-// microphone in place of the real ones (AppContext::mockCaptureDevices). Main thread only;
+// microphone in place of the real ones (AppContext::mock_capture_devices). Main thread only;
 // throws std::runtime_error.
 std::unique_ptr<NativeWebView> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewSetup hooks,
                                                EventLoop& loop, PageEventSink page_events,

@@ -22,17 +22,16 @@ TEST(BuildAppContext, HoldsEveryPartWithoutCopyingCompiledData) {
     EXPECT_EQ(context.identity.identifier, context.config.identifier);
     EXPECT_EQ(context.identity.versionNumbers.minor, 1u);
 
-    ASSERT_TRUE(context.defaultWindowIcon);
-    EXPECT_EQ(context.defaultWindowIcon->width, 32u);
-    EXPECT_EQ(context.defaultWindowIcon->height, 32u);
-    EXPECT_EQ(context.defaultWindowIcon->rgba.data(), assets::default_window_icon().rgba.data());
+    ASSERT_TRUE(context.default_window_icon);
+    EXPECT_EQ(context.default_window_icon->width, 32u);
+    EXPECT_EQ(context.default_window_icon->height, 32u);
+    EXPECT_EQ(context.default_window_icon->rgba.data(), assets::default_window_icon().rgba.data());
 
-    EXPECT_FALSE(context.appIconBytes);
-    EXPECT_FALSE(context.pluginGlobalScripts);
+    EXPECT_FALSE(context.plugin_global_scripts);
     ASSERT_TRUE(context.access);
     EXPECT_FALSE(context.access->application_commands_checked());
     // The program's own values: the real camera and microphone, never the engine's stand-ins.
-    EXPECT_FALSE(context.mockCaptureDevices);
+    EXPECT_FALSE(context.mock_capture_devices);
 }
 
 // The product's values never read the end-to-end tests' switch: its page keeps the engine's

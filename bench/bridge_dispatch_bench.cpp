@@ -2,6 +2,7 @@
 // yardstick they are judged by: one Boost.JSON parse of the page message such a request
 // carries (the reference program in the shared perf folder measures the same thing).
 #include "access/access_policy.hpp"
+#include "bridge/builtin_modules.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/message_transport.hpp"
 #include "bridge/scheme_transport.hpp"

@@ -23,6 +23,7 @@
 #include "assets/asset_table.hpp"
 #include "assets/shell_scheme_handler.hpp"
 #include "bridge/bridge.hpp"
+#include "bridge/builtin_modules.hpp"
 #include "bridge/module_registry.hpp"
 #include "config/app_context.hpp"
 #include "config/build_context.hpp"

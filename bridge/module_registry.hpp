@@ -40,14 +40,4 @@ private:
     std::vector<std::shared_ptr<Module>> modules_;
 };
 
-// Start-up step: the built-in modules "path", "event", "window", "webview", "app", "resources",
-// "image" and "menu", in this order.
-Result<void> register_builtin_modules(ModuleRegistry& registry);
-
-// Start-up step: the shared state bridge requests use (the channel data waiting to be fetched).
-std::shared_ptr<ChannelDataQueue> make_channel_data_queue();
-
-// Start-up step: the `__SHELL_CHANNEL__` module, which serves channel-data fetches.
-Result<void> register_channel_module(ModuleRegistry& registry, std::shared_ptr<ChannelDataQueue> queue);
-
 }  // namespace nesk::bridge

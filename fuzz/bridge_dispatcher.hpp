@@ -2,6 +2,7 @@
 // the program's access tables, with a fixed all-zero key.
 #pragma once
 
+#include "bridge/builtin_modules.hpp"
 #include "bridge/dispatcher.hpp"
 
 #include <array>

@@ -1,4 +1,5 @@
 #include "bridge/bridge.hpp"
+#include "bridge/builtin_modules.hpp"
 #include "bridge_fixture.hpp"
 
 #include <gtest/gtest.h>

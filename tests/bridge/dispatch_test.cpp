@@ -1,4 +1,5 @@
 #include "bridge/channel_data_queue.hpp"
+#include "bridge/builtin_modules.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge_fixture.hpp"
 

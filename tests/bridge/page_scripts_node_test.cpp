@@ -1,6 +1,7 @@
 // Runs the rendered page scripts under node against a fake window.
 #include "bridge/channel.hpp"
 #include "bridge/event_delivery.hpp"
+#include "bridge/builtin_modules.hpp"
 #include "bridge/module_registry.hpp"
 #include "bridge/page_scripts.hpp"
 #include "bridge_fixture.hpp"

@@ -2,6 +2,7 @@
 #include "bridge/channel.hpp"
 #include "bridge/event_delivery.hpp"
 #include "bridge/message_transport.hpp"
+#include "bridge/builtin_modules.hpp"
 #include "bridge/module_registry.hpp"
 #include "bridge/script_sources.hpp"
 #include "bridge_fixture.hpp"

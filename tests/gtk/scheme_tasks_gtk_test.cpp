@@ -2,6 +2,7 @@
 // holds, bodies are read only once the bridge's header checks pass, the "shell" scheme serves
 // whatever a request carries, and answers from other threads travel through the event loop.
 #include "bridge/bridge.hpp"
+#include "bridge/builtin_modules.hpp"
 #include "shell/gtk/scheme_body.hpp"
 #include "shell/gtk/web_view.hpp"
 #include "tests/gtk/engine_fixture.hpp"

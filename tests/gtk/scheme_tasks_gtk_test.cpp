@@ -4,6 +4,7 @@
 #include "bridge/bridge.hpp"
 #include "bridge/builtin_modules.hpp"
 #include "shell/gtk/scheme_body.hpp"
+#include "shell/linux/body_reader.hpp"
 #include "shell/gtk/web_view.hpp"
 #include "tests/gtk/engine_fixture.hpp"
 #include "shell/app/web_view_scheme_request.hpp"

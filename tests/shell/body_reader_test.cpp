@@ -1,6 +1,6 @@
 // The body reader on its own: a job that finishes, faults, hangs or runs off its stack always
 // comes back to the caller within the wait, and the next job gets a working reader.
-#include "shell/gtk/scheme_body.hpp"
+#include "shell/linux/body_reader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace nesk::gtk {
+namespace nesk {
 namespace {
 
 using namespace std::chrono_literals;
@@ -134,4 +134,4 @@ TEST(BodyReader, TheReaderRunsOnTheCallersCpuAndFollowsIt) {
 }
 
 }  // namespace
-}  // namespace nesk::gtk
+}  // namespace nesk

@@ -62,7 +62,7 @@ void run_application_main() {
     key.reset();
 
     StartupHooks hooks;
-    hooks.web_view_hooks = [&](const WindowSpec& spec, std::optional<std::string_view> ipc_forward_js) {
+    hooks.web_view_setup = [&](const WindowSpec& spec, std::optional<std::string_view> ipc_forward_js) {
         WebViewSetup web;
         const std::string label = spec.label;
         std::vector<HttpHeader> extra_headers;

@@ -38,8 +38,8 @@ void ApplicationCore::create_window(const WindowSpec& spec) {
     platform_.show_before_content(window);
     const std::optional<std::string> forward = platform_.ipc_forward_js();
     WebViewSetup web =
-        hooks_.web_view_hooks
-            ? hooks_.web_view_hooks(spec, forward ? std::optional<std::string_view>(*forward) : std::nullopt)
+        hooks_.web_view_setup
+            ? hooks_.web_view_setup(spec, forward ? std::optional<std::string_view>(*forward) : std::nullopt)
             : WebViewSetup{};
     web.app_badge = [this](AppBadge badge) {
         badge_.shown(badge);

@@ -49,7 +49,7 @@ public:
     // Builds the web view of `spec` as the window's content and starts loading its URL; page
     // events go to `page_events`. Throws std::runtime_error.
     virtual std::unique_ptr<WebViewHandle> create_web_view(NativeWindow& window, const WindowSpec& spec,
-                                                           WebViewSetup hooks, const PageEventSink& page_events,
+                                                           WebViewSetup setup, const PageEventSink& page_events,
                                                            std::string_view web_origin) = 0;
     // The record the window enters the window store with.
     virtual WindowRecord window_record(const NativeWindow& window, const WindowSpec& spec) const = 0;

@@ -1,4 +1,4 @@
-// The application port: what start-up hands a platform application, and the one entry each
+// The application entry: what start-up hands a platform application, and the one entry each
 // platform adapter defines. The executable links exactly one adapter.
 #pragma once
 
@@ -21,7 +21,7 @@ struct StartupHooks {
     // the web view's own statements for sending `message` to the "ipc" page-message channel, or
     // none where the page reaches the engine's script-message handler itself (WebKit's
     // window.webkit.messageHandlers.ipc, the page scripts' default).
-    std::function<WebViewSetup(const WindowSpec&, std::optional<std::string_view> ipc_forward_js)> web_view_hooks;
+    std::function<WebViewSetup(const WindowSpec&, std::optional<std::string_view> ipc_forward_js)> web_view_setup;
     // Receives every page event of every window.
     PageEventSink page_events;
     // Whether a page listens for "shell://close-requested" on that window; one that does keeps

@@ -180,12 +180,12 @@ private:
 
     std::optional<std::string> ipc_forward_js() const override { return nesk::ipc_forward_js(); }
 
-    std::unique_ptr<WebViewHandle> create_web_view(NativeWindow& native, const WindowSpec& spec, WebViewSetup hooks,
+    std::unique_ptr<WebViewHandle> create_web_view(NativeWindow& native, const WindowSpec& spec, WebViewSetup setup,
                                                    const PageEventSink& page_events,
                                                    std::string_view web_origin) override {
         auto& window = static_cast<Window&>(native);
         std::unique_ptr<NativeWebView> web_view = gtk::create_web_view(
-            window.gtk_window(), spec, std::move(hooks), loop_, page_events, spec.label, context_->identity, web_origin,
+            window.gtk_window(), spec, std::move(setup), loop_, page_events, spec.label, context_->identity, web_origin,
             context_->mock_capture_devices,
             context_->notifications_by_page_script ? NotificationApi::PageScript : NotificationApi::Engine);
         window.set_content(web_view->widget());

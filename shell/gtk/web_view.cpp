@@ -39,7 +39,7 @@ void stop_and_release(WebKitWebView* view) {
 
 class EngineView final : public NativeWebView {
 public:
-    EngineView(GtkWindow* window, const WindowSpec& spec, WebViewSetup hooks, EventLoop& loop,
+    EngineView(GtkWindow* window, const WindowSpec& spec, WebViewSetup setup, EventLoop& loop,
                PageEventSink page_events, std::string_view window_label, const AppIdentity& identity,
                std::string_view web_origin, bool mock_capture_devices, NotificationApi notification_api)
         : window_(window) {
@@ -48,28 +48,28 @@ public:
             // The page script's notifications come in on the view's notification channel.
             script_notifications_.emplace(window_, identity, web_origin,
                                           [this](std::string script) { evaluate_script(std::move(script)); });
-            hooks.notification_permission = script_notifications_->permission();
-            hooks.notification_message = [this](std::string_view text, std::string_view frame_url, bool main_frame) {
+            setup.notification_permission = script_notifications_->permission();
+            setup.notification_message = [this](std::string_view text, std::string_view frame_url, bool main_frame) {
                 script_notifications_->heard(text, frame_url, main_frame);
             };
-            hooks.document_committed = [this] { script_notifications_->page_replaced(); };
+            setup.document_committed = [this] { script_notifications_->page_replaced(); };
         }
         controller_.emplace(loop, std::move(page_events),
                             WebViewController::Options{std::string(window_label), std::string(web_origin),
                                                        spec.dragDropEnabled, PageMessageRoute::Relayed},
-                            hooks, [this](const std::string& script) { run_script(script); });
+                            setup, [this](const std::string& script) { run_script(script); });
 
         // A throw leaves through the members' own destructors, in the reverse of this order.
         GlibPtr<WebKitWebsiteDataManager> manager = make_website_data_manager(spec, identity.identifier);
         context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
         confine_web_context(context_.get(), identity.identifier);
         if (engine_notifications) grant_notifications_at_start(context_.get(), web_origin);
-        schemes_ = SchemeTasks::install(context_.get(), std::move(hooks.schemes), loop);
+        schemes_ = SchemeTasks::install(context_.get(), std::move(setup.schemes), loop);
 
         content_.reset(webkit_user_content_manager_new());
         // Each channel's relay comes before the scripts that send on it; the relays hear only the
         // main frame, which they name by its own location.
-        const std::vector<PageChannel> channels = controller_->channels(hooks.notification_permission);
+        const std::vector<PageChannel> channels = controller_->channels(setup.notification_permission);
         for (const PageChannel& channel : channels) {
             relays_.emplace_back(
                 content_.get(), channel.channel,
@@ -77,7 +77,7 @@ public:
                     controller_->page_message(name, text, frame_url, true);
                 });
         }
-        for (const InitScript& script : hooks.init_scripts)
+        for (const InitScript& script : setup.init_scripts)
             add_user_script(content_.get(), script.source, script.main_frame_only);
         for (const PageChannel& channel : channels) {
             if (channel.script) add_user_script(content_.get(), *channel.script, true);
@@ -184,13 +184,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<NativeWebView> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewSetup hooks,
+std::unique_ptr<NativeWebView> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewSetup setup,
                                                EventLoop& loop, PageEventSink page_events,
                                                std::string_view window_label, const AppIdentity& identity,
                                                std::string_view web_origin, bool mock_capture_devices,
                                                NotificationApi notification_api) {
     if (!on_main_thread()) throw std::runtime_error("the web view can only be created on the main thread");
-    return std::make_unique<EngineView>(window, spec, std::move(hooks), loop, std::move(page_events), window_label,
+    return std::make_unique<EngineView>(window, spec, std::move(setup), loop, std::move(page_events), window_label,
                                         identity, web_origin, mock_capture_devices, notification_api);
 }
 

@@ -36,10 +36,10 @@ enum class NotificationApi { Engine, PageScript };
 // `page_events` as events of `window_label`, through `loop`; `identity` names the persistent
 // data folders and the notifications' sender; camera, microphone and notifications are granted
 // only while the main frame shows `web_origin`, and only its pages get the Badging API, whose
-// badges go to `hooks.app_badge`; `mock_capture_devices` puts the engine's stand-in camera and
+// badges go to `setup.app_badge`; `mock_capture_devices` puts the engine's stand-in camera and
 // microphone in place of the real ones (AppContext::mock_capture_devices). Main thread only;
 // throws std::runtime_error.
-std::unique_ptr<NativeWebView> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewSetup hooks,
+std::unique_ptr<NativeWebView> create_web_view(GtkWindow* window, const WindowSpec& spec, WebViewSetup setup,
                                                EventLoop& loop, PageEventSink page_events,
                                                std::string_view window_label, const AppIdentity& identity,
                                                std::string_view web_origin, bool mock_capture_devices,

@@ -147,23 +147,23 @@ private:
     // The page posts to WebKit's "ipc" script-message handler itself.
     std::optional<std::string> ipc_forward_js() const override { return std::nullopt; }
 
-    std::unique_ptr<WebViewHandle> create_web_view(NativeWindow& native, const WindowSpec& spec, WebViewSetup hooks,
+    std::unique_ptr<WebViewHandle> create_web_view(NativeWindow& native, const WindowSpec& spec, WebViewSetup setup,
                                                    const PageEventSink& page_events,
                                                    std::string_view web_origin) override {
         auto& window = static_cast<Window&>(native);
-        offer_notifications(hooks, window.id(), web_origin);
-        return macos::create_web_view(window.ns_window(), spec, std::move(hooks), loop_, page_events, spec.label,
+        offer_notifications(setup, window.id(), web_origin);
+        return macos::create_web_view(window.ns_window(), spec, std::move(setup), loop_, page_events, spec.label,
                                       web_origin);
     }
 
     // The web's Notification API through Notification Center; the window and its web view are
     // looked up each time, so nothing outlives them.
-    void offer_notifications(WebViewSetup& hooks, WindowId window_id, std::string_view web_origin) {
-        hooks.notification_permission = notifications_->permission();
-        hooks.notification_message = [this](std::string_view text, std::string_view frame_url, bool main_frame) {
+    void offer_notifications(WebViewSetup& setup, WindowId window_id, std::string_view web_origin) {
+        setup.notification_permission = notifications_->permission();
+        setup.notification_message = [this](std::string_view text, std::string_view frame_url, bool main_frame) {
             notifications_->heard(text, frame_url, main_frame);
         };
-        hooks.document_committed = [this] { notifications_->document_committed(); };
+        setup.document_committed = [this] { notifications_->document_committed(); };
         UserNotifications::Page page;
         page.web_origin = std::string(web_origin);
         page.run_script = [this, window_id](std::string script) {

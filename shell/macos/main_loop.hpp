@@ -29,7 +29,7 @@ public:
     // Fires the timer at once (launch), then re-arms it whenever the control flow changes.
     void fire_now();
 
-    // The hooks' shared state, handed to the run-loop callbacks; defined in main_loop.mm.
+    // The driver's shared state, handed to the run-loop callbacks; defined in main_loop.mm.
     struct State;
 
 private:

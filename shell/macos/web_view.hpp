@@ -18,7 +18,7 @@ class NativeWebView : public WebViewHandle {
 public:
     // The web view; it fills its window's content.
     virtual NSView* view() const = 0;
-    // New documents' notification page script starts from `permission` (hooks.notification_message).
+    // New documents' notification page script starts from `permission` (setup.notification_message).
     virtual void notification_permission_changed(NotificationPermission permission) = 0;
 };
 
@@ -26,7 +26,7 @@ public:
 // Drag events go to `page_events` as events of `window_label`, through `loop`; camera and
 // microphone are granted only to `web_origin` (see shell/apple/media_capture.hpp). Main thread only;
 // throws std::runtime_error.
-std::unique_ptr<NativeWebView> create_web_view(NSWindow* window, const WindowSpec& spec, WebViewSetup hooks,
+std::unique_ptr<NativeWebView> create_web_view(NSWindow* window, const WindowSpec& spec, WebViewSetup setup,
                                                EventLoop& loop, PageEventSink page_events,
                                                std::string_view window_label, std::string_view web_origin);
 

@@ -130,7 +130,7 @@ public:
     EngineView& operator=(const EngineView&) = delete;
 
     // Builds the web view as the whole content of `window` and starts loading the spec's URL.
-    void build(NSWindow* window, const WindowSpec& spec, WebViewSetup hooks, EventLoop& loop, PageEventSink page_events,
+    void build(NSWindow* window, const WindowSpec& spec, WebViewSetup setup, EventLoop& loop, PageEventSink page_events,
                std::string_view window_label, std::string_view web_origin);
     // Detaches the web view from its window and its delegates; the engine may still call them.
     void release();
@@ -164,7 +164,7 @@ public:
     }
 
 private:
-    // The hooks' scripts, then each channel's, all before the page's own.
+    // The setup's scripts, then each channel's, all before the page's own.
     void install_page_scripts(WKUserContentController* content, NotificationPermission permission) {
         [content removeAllUserScripts];
         for (const InitScript& script : init_scripts_)
@@ -206,28 +206,28 @@ private:
     std::shared_ptr<EngineView> host_;
 };
 
-void EngineView::build(NSWindow* window, const WindowSpec& spec, WebViewSetup hooks, EventLoop& loop,
+void EngineView::build(NSWindow* window, const WindowSpec& spec, WebViewSetup setup, EventLoop& loop,
                        PageEventSink page_events, std::string_view window_label, std::string_view web_origin) {
     controller_.emplace(loop, std::move(page_events),
                         WebViewController::Options{std::string(window_label), std::string(web_origin),
                                                    spec.dragDropEnabled, PageMessageRoute::Direct},
-                        hooks, [this](const std::string& script) {
+                        setup, [this](const std::string& script) {
                             [web_view_ evaluateJavaScript:ns_string(script) completionHandler:nil];
                         });
-    init_scripts_ = std::move(hooks.init_scripts);
+    init_scripts_ = std::move(setup.init_scripts);
     const std::weak_ptr<EngineView> self = weak_from_this();
 
     WKWebViewConfiguration* configuration = [[WKWebViewConfiguration alloc] init];
     configuration.websiteDataStore = data_store_for(spec);
     apply_settings(configuration, spec);
-    schemes_ = SchemeTasks::install(configuration, std::move(hooks.schemes), loop);
+    schemes_ = SchemeTasks::install(configuration, std::move(setup.schemes), loop);
     WKUserContentController* content = configuration.userContentController;
     message_handler_ = [[NeskScriptMessageHandler alloc] initWithHost:self];
-    for (const PageChannel& channel : controller_->channels(hooks.notification_permission)) {
+    for (const PageChannel& channel : controller_->channels(setup.notification_permission)) {
         add_message_handler(content, message_handler_, channel.channel.name);
         channel_names_.emplace_back(channel.channel.name);
     }
-    install_page_scripts(content, hooks.notification_permission);
+    install_page_scripts(content, setup.notification_permission);
 
     NeskContentWebView* web_view = [[NeskContentWebView alloc] initWithFrame:NSZeroRect configuration:configuration];
     if (!web_view) throw std::runtime_error("Couldn't create the web view");
@@ -441,13 +441,13 @@ void EngineView::release() {
 
 namespace nesk::macos {
 
-std::unique_ptr<NativeWebView> create_web_view(NSWindow* window, const WindowSpec& spec, WebViewSetup hooks,
+std::unique_ptr<NativeWebView> create_web_view(NSWindow* window, const WindowSpec& spec, WebViewSetup setup,
                                                EventLoop& loop, PageEventSink page_events,
                                                std::string_view window_label, std::string_view web_origin) {
     if (!on_main_thread()) throw std::runtime_error("the web view can only be created on the main thread");
     auto host = std::make_shared<EngineView>();
     try {
-        host->build(window, spec, std::move(hooks), loop, std::move(page_events), window_label, web_origin);
+        host->build(window, spec, std::move(setup), loop, std::move(page_events), window_label, web_origin);
     } catch (...) {
         host->release();
         throw;

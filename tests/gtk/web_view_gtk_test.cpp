@@ -1,4 +1,4 @@
-// The web view host in a real engine: the "ipc" relay, dialogs and pop-ups, pending scripts
+// The web view in a real engine: the "ipc" relay, dialogs and pop-ups, pending scripts
 // and the history buttons.
 #include "shell/linux/ipc_relay.hpp"
 #include "shell/gtk/web_view.hpp"

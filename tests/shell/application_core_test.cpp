@@ -130,7 +130,7 @@ protected:
     ApplicationCoreTest() : platform(loop) {
         // Start-up's web-view hooks: one page script naming the window and the forwarding
         // statements the platform gave.
-        hooks.web_view_hooks = [this](const WindowSpec& spec, std::optional<std::string_view> ipc_forward_js) {
+        hooks.web_view_setup = [this](const WindowSpec& spec, std::optional<std::string_view> ipc_forward_js) {
             platform.calls.push_back("start-up hooks for " + spec.label);
             WebViewSetup web;
             web.init_scripts.push_back({spec.label + ":" + std::string(ipc_forward_js.value_or("(none)"))});

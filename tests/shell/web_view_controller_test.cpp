@@ -29,24 +29,24 @@ class WebViewControllerTest : public ::testing::Test {
 protected:
     WebViewControllerTest() { loop_.launch_finished(); }
 
-    // A controller with every handler the hooks can carry, unless `bare`.
+    // A controller with every handler the setup can carry, unless `bare`.
     WebViewController& make(std::string web_origin = kWeb, bool intercepts_drags = true, bool bare = false) {
-        WebViewSetup hooks;
+        WebViewSetup setup;
         if (!bare) {
-            hooks.ipc_message = [this](std::string_view text, std::string_view frame) {
+            setup.ipc_message = [this](std::string_view text, std::string_view frame) {
                 heard_.ipc.push_back(std::string(text) + " from " + std::string(frame));
             };
-            hooks.app_badge = [this](AppBadge badge) { heard_.badges.push_back(badge); };
-            hooks.notification_message = [this](std::string_view text, std::string_view frame, bool main_frame) {
+            setup.app_badge = [this](AppBadge badge) { heard_.badges.push_back(badge); };
+            setup.notification_message = [this](std::string_view text, std::string_view frame, bool main_frame) {
                 heard_.notifications.push_back(std::string(text) + " from " + std::string(frame) +
                                                (main_frame ? " (main)" : " (sub)"));
             };
-            hooks.document_committed = [this] { ++heard_.commits; };
+            setup.document_committed = [this] { ++heard_.commits; };
         }
         controller_.emplace(
             loop_, [this](const PageEvent& event) { events_.push_back(event); },
             WebViewController::Options{"main", std::move(web_origin), intercepts_drags, PageMessageRoute::Relayed},
-            hooks, [this](const std::string& script) { ran_.push_back(script); });
+            setup, [this](const std::string& script) { ran_.push_back(script); });
         return *controller_;
     }
 
@@ -66,7 +66,7 @@ protected:
 TEST_F(WebViewControllerTest, TheChannelsAreTheBridgesAndThoseTheHooksAskForTheWebClientsOriginOnly) {
     const std::vector<PageChannel> full = make().channels(NotificationPermission::Granted);
     EXPECT_THAT(names(full), ElementsAre("ipc", "appBadge", "notification"));
-    EXPECT_FALSE(full[0].script) << "the bridge's scripts are the hooks' own";
+    EXPECT_FALSE(full[0].script) << "the bridge's scripts are the setup's own";
     ASSERT_TRUE(full[1].script && full[2].script);
     EXPECT_THAT(*full[2].script, HasSubstr("\"granted\""));
     EXPECT_THAT(*make().channels(NotificationPermission::Denied)[2].script, HasSubstr("\"denied\""));

@@ -38,7 +38,10 @@ public:
     // launched NESK reaches it.
     void start();
     void attach(Page page);
-    void detach() { script_.detach(); }
+    void detach() {
+        script_.detach();
+        present_ = nullptr;
+    }
 
     // The permission a new document starts from.
     NotificationPermission permission() const { return script_.permission(); }
